@@ -1,0 +1,25 @@
+// The engine's JSON entry points, shared by the desktop commands, the command-line tool and
+// the WebAssembly boundary. Each returns JSON text or one message; none throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tallyvale/records_json.h"
+#include "tallyvale/result.h"
+
+namespace tallyvale {
+
+inline constexpr std::string_view kEngineVersion = "statement-core/0.1.0";
+
+// A JSON array of PageSpan and the source file name in, StatementResult JSON out.
+// Fails with "Invalid PageSpan JSON: ..." or "Serialization error: ...".
+Result<std::string> parse_statement_spans(std::string_view spans_json, std::string_view file_name,
+                                          JsonStyle style = JsonStyle::kCompact);
+
+// StatementResult JSON in; directions, fitids and reconciliation recomputed; JSON out.
+// Fails with "Invalid StatementResult JSON: ..." or "Serialization error: ...".
+Result<std::string> reconcile_statement_json(std::string_view statement_json,
+                                             JsonStyle style = JsonStyle::kCompact);
+
+}  // namespace tallyvale

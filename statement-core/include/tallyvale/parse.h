@@ -1,0 +1,27 @@
+// The parse pipeline: positioned text spans of one PDF in, one reconciled statement out.
+// It never fails; a thin result shows as warnings and as the reconciliation status.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "tallyvale/records.h"
+
+namespace tallyvale {
+
+inline constexpr std::string_view kNoTransactionsWarning =
+    "No transaction rows were detected in this PDF. Verify it contains selectable text (not a "
+    "flat scanned image).";
+inline constexpr std::string_view kBalancesMissingWarning =
+    "Beginning or Ending balance was not automatically found in the statement header; you can "
+    "set them manually to reconcile.";
+
+// `file_name` is the PDF's name without folder; it is kept unchanged in the metadata and
+// stamped on every transaction.
+StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name);
+
+// After a user's edit: directions follow the signs again, every fitid is assigned again over
+// the list in its order, and the reconciliation is recomputed. Everything else is kept.
+StatementResult reconcile_statement(StatementResult statement);
+
+}  // namespace tallyvale

@@ -1,0 +1,45 @@
+// JSON forms of the records. Output writes every key in its fixed order (absent as null);
+// input is strict: a missing required key, a duplicated key or a wrong type rejects the whole
+// document with a message that names the key, while unknown keys are ignored.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tallyvale/records.h"
+#include "tallyvale/result.h"
+
+namespace tallyvale {
+
+using OrderedJson = nlohmann::ordered_json;
+
+OrderedJson to_json(const PageSpan& span);
+OrderedJson to_json(const Transaction& transaction);
+OrderedJson to_json(const StatementMetadata& metadata);
+OrderedJson to_json(const RowDiscrepancy& row);
+OrderedJson to_json(const ReconciliationSummary& summary);
+OrderedJson to_json(const StatementResult& statement);
+
+enum class JsonStyle { kCompact, kPretty };
+
+// Compact, or indented by two spaces. Invalid UTF-8 in texts is replaced, never fatal.
+std::string write_json(const OrderedJson& value, JsonStyle style = JsonStyle::kCompact);
+
+// Parses JSON text, rejecting a key that occurs twice in one object. The message names the
+// place ("transactions[2].fitid: duplicate key") or repeats the parser's description.
+Result<nlohmann::json> parse_json_strict(std::string_view text);
+
+// Readers of already parsed values; messages name the key by its path.
+Result<std::vector<PageSpan>> page_spans_from_json(const nlohmann::json& value);
+Result<StatementResult> statement_from_json(const nlohmann::json& value);
+Result<std::vector<StatementResult>> statements_from_json(const nlohmann::json& value);
+
+// parse_json_strict followed by the reader.
+Result<std::vector<PageSpan>> read_page_spans(std::string_view text);
+Result<StatementResult> read_statement(std::string_view text);
+Result<std::vector<StatementResult>> read_statements(std::string_view text);
+
+}  // namespace tallyvale

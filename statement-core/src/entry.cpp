@@ -1,0 +1,34 @@
+#include "tallyvale/entry.h"
+
+#include <exception>
+
+#include "tallyvale/parse.h"
+
+namespace tallyvale {
+
+namespace {
+
+Result<std::string> serialize(const OrderedJson& value, JsonStyle style) {
+  try {
+    return write_json(value, style);
+  } catch (const std::exception& e) {
+    return Failure{std::string("Serialization error: ") + e.what()};
+  }
+}
+
+}  // namespace
+
+Result<std::string> parse_statement_spans(std::string_view spans_json, std::string_view file_name,
+                                          JsonStyle style) {
+  Result<std::vector<PageSpan>> spans = read_page_spans(spans_json);
+  if (!spans) return Failure{"Invalid PageSpan JSON: " + spans.error()};
+  return serialize(to_json(parse_statement(spans.value(), file_name)), style);
+}
+
+Result<std::string> reconcile_statement_json(std::string_view statement_json, JsonStyle style) {
+  Result<StatementResult> statement = read_statement(statement_json);
+  if (!statement) return Failure{"Invalid StatementResult JSON: " + statement.error()};
+  return serialize(to_json(reconcile_statement(std::move(statement).value())), style);
+}
+
+}  // namespace tallyvale

@@ -1,0 +1,469 @@
+#include "tallyvale/records_json.h"
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace tallyvale {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Carries a reader's message out of nested reads; caught before any entry point returns.
+class ReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string member_path(std::string_view parent, std::string_view key) {
+  std::string path(parent);
+  if (!path.empty()) path += '.';
+  path += key;
+  return path;
+}
+
+std::string element_path(std::string_view parent, std::size_t index) {
+  return std::string(parent) + '[' + std::to_string(index) + ']';
+}
+
+[[noreturn]] void fail(std::string_view path, std::string_view problem) {
+  std::string message(path.empty() ? "document" : path);
+  message += ": ";
+  message += problem;
+  throw ReadError(message);
+}
+
+[[noreturn]] void fail_type(std::string_view path, std::string_view expected, const Json& found) {
+  fail(path, "expected " + std::string(expected) + ", found " + found.type_name());
+}
+
+template <class Int>
+Int read_integer(const Json& value, std::string_view path) {
+  if (!value.is_number_integer()) fail_type(path, "an integer", value);
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<uint64_t>();
+    if (u <= static_cast<uint64_t>(std::numeric_limits<Int>::max())) return static_cast<Int>(u);
+  } else {
+    const auto i = value.get<int64_t>();
+    const bool fits_low = std::numeric_limits<Int>::is_signed
+                              ? i >= static_cast<int64_t>(std::numeric_limits<Int>::min())
+                              : i >= 0;
+    const bool fits_high =
+        i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(std::numeric_limits<Int>::max());
+    if (fits_low && fits_high) return static_cast<Int>(i);
+  }
+  fail(path, "integer out of range");
+}
+
+// One JSON object being read, with the path used in messages.
+class ObjectReader {
+ public:
+  ObjectReader(const Json& value, std::string path) : value_(value), path_(std::move(path)) {
+    if (!value.is_object()) fail_type(path_, "an object", value);
+  }
+
+  std::string path(std::string_view key) const { return member_path(path_, key); }
+
+  const Json& required(std::string_view key) const {
+    const auto it = value_.find(key);
+    if (it == value_.end()) fail(path(key), "required key is missing");
+    return *it;
+  }
+
+  // Missing and null both read as absent.
+  const Json* optional(std::string_view key) const {
+    const auto it = value_.find(key);
+    return (it == value_.end() || it->is_null()) ? nullptr : &*it;
+  }
+
+  std::string string(std::string_view key) const { return as_string(required(key), key); }
+
+  std::optional<std::string> optional_string(std::string_view key) const {
+    const Json* v = optional(key);
+    return v ? std::optional(as_string(*v, key)) : std::nullopt;
+  }
+
+  template <class Int>
+  Int integer(std::string_view key) const {
+    return read_integer<Int>(required(key), path(key));
+  }
+
+  template <class Int>
+  std::optional<Int> optional_integer(std::string_view key) const {
+    const Json* v = optional(key);
+    return v ? std::optional(read_integer<Int>(*v, path(key))) : std::nullopt;
+  }
+
+  double number(std::string_view key) const {
+    const Json& v = required(key);
+    if (!v.is_number()) fail_type(path(key), "a number", v);
+    return v.get<double>();
+  }
+
+  bool boolean(const Json& v, std::string_view key) const {
+    if (!v.is_boolean()) fail_type(path(key), "a boolean", v);
+    return v.get<bool>();
+  }
+
+  bool boolean(std::string_view key) const { return boolean(required(key), key); }
+
+  const Json& array(std::string_view key) const {
+    const Json& v = required(key);
+    if (!v.is_array()) fail_type(path(key), "an array", v);
+    return v;
+  }
+
+ private:
+  std::string as_string(const Json& v, std::string_view key) const {
+    if (!v.is_string()) fail_type(path(key), "a string", v);
+    return v.get<std::string>();
+  }
+
+  const Json& value_;
+  std::string path_;
+};
+
+template <class T, class ReadOne>
+std::vector<T> read_array(const Json& value, const std::string& path, ReadOne read_one) {
+  if (!value.is_array()) fail_type(path, "an array", value);
+  std::vector<T> items;
+  items.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    items.push_back(read_one(value[i], element_path(path, i)));
+  }
+  return items;
+}
+
+PageSpan read_span(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  return PageSpan{
+      .page = in.integer<uint32_t>("page"),
+      .x = in.number("x"),
+      .y = in.number("y"),
+      .width = in.number("width"),
+      .height = in.number("height"),
+      .text = in.string("text"),
+  };
+}
+
+Transaction read_transaction(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  Transaction tx;
+  tx.id = in.string("id");
+  tx.page = in.integer<uint32_t>("page");
+  tx.line_index = in.integer<uint32_t>("lineIndex");
+  tx.date = in.string("date");
+  tx.raw_date = in.string("rawDate");
+  tx.payee = in.string("payee");
+  tx.description = in.string("description");
+  tx.section = in.string("section");
+  tx.check_number = in.optional_string("checkNumber");
+  tx.reference = in.optional_string("reference");
+  tx.amount_cents = in.integer<int64_t>("amountCents");
+  const std::string direction = in.string("direction");
+  const auto parsed_direction = direction_from_id(direction);
+  if (!parsed_direction) fail(in.path("direction"), "unknown direction '" + direction + "'");
+  tx.direction = *parsed_direction;
+  tx.running_balance_cents = in.optional_integer<int64_t>("runningBalanceCents");
+  tx.fitid = in.string("fitid");
+  tx.source_file = in.optional_string("sourceFile");
+  // Older statements predate manual edits: a missing key means not edited.
+  const auto edited = value.find("edited");
+  tx.edited = edited != value.end() && in.boolean(*edited, "edited");
+  return tx;
+}
+
+StatementMetadata read_metadata(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  StatementMetadata m;
+  m.file_name = in.string("fileName");
+  const std::string profile = in.string("bankProfile");
+  const auto parsed_profile = profile_from_id(profile);
+  if (!parsed_profile) fail(in.path("bankProfile"), "unknown bank profile '" + profile + "'");
+  m.bank_profile = *parsed_profile;
+  m.bank_name = in.string("bankName");
+  m.account_label = in.string("accountLabel");
+  m.account_last4 = in.string("accountLast4");
+  m.currency = in.string("currency");
+  m.period_start = in.optional_string("periodStart");
+  m.period_end = in.optional_string("periodEnd");
+  m.beginning_balance_cents = in.optional_integer<int64_t>("beginningBalanceCents");
+  m.ending_balance_cents = in.optional_integer<int64_t>("endingBalanceCents");
+  m.page_count = in.integer<uint32_t>("pageCount");
+  m.filtered_noise_lines = in.integer<uint32_t>("filteredNoiseLines");
+  return m;
+}
+
+RowDiscrepancy read_row_discrepancy(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  return RowDiscrepancy{
+      .transaction_id = in.string("transactionId"),
+      .row_index = in.integer<uint64_t>("rowIndex"),
+      .page = in.integer<uint32_t>("page"),
+      .line_index = in.integer<uint32_t>("lineIndex"),
+      .expected_balance_cents = in.integer<int64_t>("expectedBalanceCents"),
+      .actual_balance_cents = in.integer<int64_t>("actualBalanceCents"),
+      .delta_cents = in.integer<int64_t>("deltaCents"),
+      .message = in.string("message"),
+  };
+}
+
+ReconciliationSummary read_summary(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  ReconciliationSummary s;
+  s.beginning_balance_cents = in.integer<int64_t>("beginningBalanceCents");
+  s.total_credits_cents = in.integer<int64_t>("totalCreditsCents");
+  s.total_debits_cents = in.integer<int64_t>("totalDebitsCents");
+  s.net_change_cents = in.integer<int64_t>("netChangeCents");
+  s.computed_ending_balance_cents = in.integer<int64_t>("computedEndingBalanceCents");
+  s.statement_ending_balance_cents = in.integer<int64_t>("statementEndingBalanceCents");
+  s.discrepancy_cents = in.integer<int64_t>("discrepancyCents");
+  s.has_statement_balances = in.boolean("hasStatementBalances");
+  s.has_running_balance = in.boolean("hasRunningBalance");
+  s.reconciled = in.boolean("reconciled");
+  s.discrepancy_rows = read_array<RowDiscrepancy>(in.required("discrepancyRows"),
+                                                  in.path("discrepancyRows"), read_row_discrepancy);
+  s.status_message = in.string("statusMessage");
+  return s;
+}
+
+StatementResult read_statement_value(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  StatementResult statement;
+  statement.metadata = read_metadata(in.required("metadata"), in.path("metadata"));
+  statement.transactions = read_array<Transaction>(in.required("transactions"),
+                                                   in.path("transactions"), read_transaction);
+  statement.reconciliation = read_summary(in.required("reconciliation"), in.path("reconciliation"));
+  statement.warnings = read_array<std::string>(in.required("warnings"), in.path("warnings"),
+                                               [](const Json& v, const std::string& p) {
+                                                 if (!v.is_string()) fail_type(p, "a string", v);
+                                                 return v.get<std::string>();
+                                               });
+  return statement;
+}
+
+template <class T, class Read>
+Result<T> read_guarded(const Json& value, Read read) {
+  try {
+    return read(value, std::string());
+  } catch (const ReadError& e) {
+    return Failure{e.what()};
+  }
+}
+
+// Tracks where the parser is, so that a duplicated key can be reported with its path.
+class DuplicateKeyGuard {
+ public:
+  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        element_starts();
+        frames_.emplace_back().is_object = event == Event::object_start;
+        break;
+      case Event::key: {
+        Frame& frame = frames_.back();
+        frame.key = parsed.get<std::string>();
+        if (!frame.keys.insert(frame.key).second) fail(current_path(), "duplicate key");
+        break;
+      }
+      case Event::value:
+        element_starts();
+        break;
+      case Event::object_end:
+      case Event::array_end:
+        frames_.pop_back();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool is_object = false;
+    std::unordered_set<std::string> keys;
+    std::string key;
+    std::size_t next_index = 0;
+  };
+
+  void element_starts() {
+    if (!frames_.empty() && !frames_.back().is_object) ++frames_.back().next_index;
+  }
+
+  std::string current_path() const {
+    std::string path;
+    for (const Frame& frame : frames_) {
+      path =
+          frame.is_object ? member_path(path, frame.key) : element_path(path, frame.next_index - 1);
+    }
+    return path;
+  }
+
+  std::vector<Frame> frames_;
+};
+
+// nlohmann prefixes its messages with "[json.exception.parse_error.101] "; people need the rest.
+std::string without_exception_tag(std::string_view what) {
+  if (!what.empty() && what.front() == '[') {
+    const std::size_t close = what.find("] ");
+    if (close != std::string_view::npos) what.remove_prefix(close + 2);
+  }
+  return std::string(what);
+}
+
+template <class T>
+Result<T> parse_then(std::string_view text, Result<T> (*read)(const Json&)) {
+  Result<Json> parsed = parse_json_strict(text);
+  if (!parsed) return Failure{parsed.error()};
+  return read(parsed.value());
+}
+
+}  // namespace
+
+OrderedJson to_json(const PageSpan& span) {
+  return OrderedJson{{"page", span.page},   {"x", span.x},           {"y", span.y},
+                     {"width", span.width}, {"height", span.height}, {"text", span.text}};
+}
+
+namespace {
+
+template <class T>
+OrderedJson or_null(const std::optional<T>& value) {
+  return value ? OrderedJson(*value) : OrderedJson(nullptr);
+}
+
+template <class T>
+OrderedJson array_of(const std::vector<T>& items) {
+  OrderedJson out = OrderedJson::array();
+  for (const T& item : items)
+    out.push_back(to_json(item));
+  return out;
+}
+
+}  // namespace
+
+OrderedJson to_json(const Transaction& tx) {
+  OrderedJson out = OrderedJson::object();
+  out["id"] = tx.id;
+  out["page"] = tx.page;
+  out["lineIndex"] = tx.line_index;
+  out["date"] = tx.date;
+  out["rawDate"] = tx.raw_date;
+  out["payee"] = tx.payee;
+  out["description"] = tx.description;
+  out["section"] = tx.section;
+  out["checkNumber"] = or_null(tx.check_number);
+  out["reference"] = or_null(tx.reference);
+  out["amountCents"] = tx.amount_cents;
+  out["direction"] = direction_id(tx.direction);
+  out["runningBalanceCents"] = or_null(tx.running_balance_cents);
+  out["fitid"] = tx.fitid;
+  out["sourceFile"] = or_null(tx.source_file);
+  out["edited"] = tx.edited;
+  return out;
+}
+
+OrderedJson to_json(const StatementMetadata& m) {
+  OrderedJson out = OrderedJson::object();
+  out["fileName"] = m.file_name;
+  out["bankProfile"] = profile_id(m.bank_profile);
+  out["bankName"] = m.bank_name;
+  out["accountLabel"] = m.account_label;
+  out["accountLast4"] = m.account_last4;
+  out["currency"] = m.currency;
+  out["periodStart"] = or_null(m.period_start);
+  out["periodEnd"] = or_null(m.period_end);
+  out["beginningBalanceCents"] = or_null(m.beginning_balance_cents);
+  out["endingBalanceCents"] = or_null(m.ending_balance_cents);
+  out["pageCount"] = m.page_count;
+  out["filteredNoiseLines"] = m.filtered_noise_lines;
+  return out;
+}
+
+OrderedJson to_json(const RowDiscrepancy& row) {
+  OrderedJson out = OrderedJson::object();
+  out["transactionId"] = row.transaction_id;
+  out["rowIndex"] = row.row_index;
+  out["page"] = row.page;
+  out["lineIndex"] = row.line_index;
+  out["expectedBalanceCents"] = row.expected_balance_cents;
+  out["actualBalanceCents"] = row.actual_balance_cents;
+  out["deltaCents"] = row.delta_cents;
+  out["message"] = row.message;
+  return out;
+}
+
+OrderedJson to_json(const ReconciliationSummary& s) {
+  OrderedJson out = OrderedJson::object();
+  out["beginningBalanceCents"] = s.beginning_balance_cents;
+  out["totalCreditsCents"] = s.total_credits_cents;
+  out["totalDebitsCents"] = s.total_debits_cents;
+  out["netChangeCents"] = s.net_change_cents;
+  out["computedEndingBalanceCents"] = s.computed_ending_balance_cents;
+  out["statementEndingBalanceCents"] = s.statement_ending_balance_cents;
+  out["discrepancyCents"] = s.discrepancy_cents;
+  out["hasStatementBalances"] = s.has_statement_balances;
+  out["hasRunningBalance"] = s.has_running_balance;
+  out["reconciled"] = s.reconciled;
+  out["discrepancyRows"] = array_of(s.discrepancy_rows);
+  out["statusMessage"] = s.status_message;
+  return out;
+}
+
+OrderedJson to_json(const StatementResult& statement) {
+  OrderedJson out = OrderedJson::object();
+  out["metadata"] = to_json(statement.metadata);
+  out["transactions"] = array_of(statement.transactions);
+  out["reconciliation"] = to_json(statement.reconciliation);
+  out["warnings"] = statement.warnings;
+  return out;
+}
+
+std::string write_json(const OrderedJson& value, JsonStyle style) {
+  const int indent = style == JsonStyle::kPretty ? 2 : -1;
+  return value.dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+Result<Json> parse_json_strict(std::string_view text) {
+  try {
+    return Json::parse(text.begin(), text.end(), DuplicateKeyGuard());
+  } catch (const ReadError& e) {
+    return Failure{e.what()};
+  } catch (const Json::exception& e) {
+    return Failure{without_exception_tag(e.what())};
+  }
+}
+
+Result<std::vector<PageSpan>> page_spans_from_json(const Json& value) {
+  return read_guarded<std::vector<PageSpan>>(value, [](const Json& v, const std::string& path) {
+    return read_array<PageSpan>(v, path, read_span);
+  });
+}
+
+Result<StatementResult> statement_from_json(const Json& value) {
+  return read_guarded<StatementResult>(value, read_statement_value);
+}
+
+Result<std::vector<StatementResult>> statements_from_json(const Json& value) {
+  return read_guarded<std::vector<StatementResult>>(
+      value, [](const Json& v, const std::string& path) {
+        return read_array<StatementResult>(v, path, read_statement_value);
+      });
+}
+
+Result<std::vector<PageSpan>> read_page_spans(std::string_view text) {
+  return parse_then(text, page_spans_from_json);
+}
+
+Result<StatementResult> read_statement(std::string_view text) {
+  return parse_then(text, statement_from_json);
+}
+
+Result<std::vector<StatementResult>> read_statements(std::string_view text) {
+  return parse_then(text, statements_from_json);
+}
+
+}  // namespace tallyvale

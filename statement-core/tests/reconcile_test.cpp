@@ -1,0 +1,171 @@
+#include "tallyvale/reconcile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "statement_builder.h"
+
+namespace tallyvale {
+namespace {
+
+using testing::make_transaction;
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+TEST(FormatMoney, GroupsDollarsAndKeepsTwoCentDigits) {
+  struct Case {
+    int64_t cents;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {0, "$0.00"},
+      {5, "$0.05"},
+      {-5, "-$0.05"},
+      {4250, "$42.50"},
+      {99999, "$999.99"},
+      {100000, "$1,000.00"},
+      {-123456789, "-$1,234,567.89"},
+      {kMax, "$92,233,720,368,547,758.07"},
+      {kMin, "-$92,233,720,368,547,758.08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cents);
+    EXPECT_EQ(format_money(c.cents), c.expected);
+  }
+}
+
+std::vector<Transaction> numbered(std::vector<Transaction> transactions) {
+  testing::number_transactions(transactions);
+  return transactions;
+}
+
+TEST(Reconcile, StatusFollowsBalancesTotalsAndRows) {
+  struct Case {
+    std::string_view name;
+    std::optional<int64_t> beginning;
+    std::optional<int64_t> ending;
+    std::vector<Transaction> transactions;
+    bool reconciled;
+    int64_t discrepancy;
+    std::string_view status;
+  };
+  const Case cases[] = {
+      {"endings agree", 100000, 130000,
+       numbered({make_transaction(50000), make_transaction(-20000)}), true, 0,
+       "RECONCILED \u00b7 $1,000.00 + $500.00 \u2212 $200.00 = $1,300.00 ($0.00 variance)"},
+      {"endings differ", 100000, 125000,
+       numbered({make_transaction(50000), make_transaction(-20000)}), false, 5000,
+       "DISCREPANCY $50.00 \u00b7 Computed ending $1,300.00 differs from statement ending "
+       "$1,250.00."},
+      {"ending missing", 100000, std::nullopt, numbered({make_transaction(50000)}), false, 0,
+       "Statement beginning or ending balance missing \u2014 enter header balances to verify "
+       "reconciliation."},
+      {"no transactions",
+       5000,
+       5000,
+       {},
+       true,
+       0,
+       "RECONCILED \u00b7 $50.00 + $0.00 \u2212 $0.00 = $50.00 ($0.00 variance)"},
+      {"no transactions, ending differs",
+       5000,
+       6000,
+       {},
+       false,
+       -1000,
+       "DISCREPANCY -$10.00 \u00b7 Computed ending $50.00 differs from statement ending $60.00."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReconciliationSummary s = reconcile(c.beginning, c.ending, c.transactions);
+    EXPECT_EQ(s.reconciled, c.reconciled);
+    EXPECT_EQ(s.discrepancy_cents, c.discrepancy);
+    EXPECT_EQ(s.status_message, c.status);
+    EXPECT_FALSE(s.has_running_balance);
+    EXPECT_TRUE(s.discrepancy_rows.empty());
+  }
+}
+
+TEST(Reconcile, TotalsAndMissingEnding) {
+  const auto s =
+      reconcile(100000, std::nullopt,
+                {make_transaction(50000), make_transaction(-20000), make_transaction(0)});
+  EXPECT_EQ(s.beginning_balance_cents, 100000);
+  EXPECT_EQ(s.total_credits_cents, 50000);
+  EXPECT_EQ(s.total_debits_cents, 20000);
+  EXPECT_EQ(s.net_change_cents, 30000);
+  EXPECT_EQ(s.computed_ending_balance_cents, 130000);
+  EXPECT_EQ(s.statement_ending_balance_cents, 130000);
+  EXPECT_FALSE(s.has_statement_balances);
+}
+
+TEST(Reconcile, RunningBalanceWalkPinpointsOneRowAndResynchronises) {
+  auto transactions =
+      numbered({make_transaction(50000, 150000), make_transaction(-20000, 130000),
+                make_transaction(-10000, 115750, 1, 12), make_transaction(-5000, 110750)});
+  const ReconciliationSummary s = reconcile(100000, 115000, transactions);
+  ASSERT_EQ(s.discrepancy_rows.size(), 1u);
+  const RowDiscrepancy& row = s.discrepancy_rows[0];
+  EXPECT_EQ(row.transaction_id, "tx-0003");
+  EXPECT_EQ(row.row_index, 2u);
+  EXPECT_EQ(row.page, 1u);
+  EXPECT_EQ(row.line_index, 12u);
+  EXPECT_EQ(row.expected_balance_cents, 120000);
+  EXPECT_EQ(row.actual_balance_cents, 115750);
+  EXPECT_EQ(row.delta_cents, -4250);
+  EXPECT_EQ(row.message,
+            "Page 1 line 12: expected balance $1,200.00 but statement shows $1,157.50 (delta "
+            "-$42.50).");
+  EXPECT_EQ(s.discrepancy_cents, 0);
+  EXPECT_TRUE(s.has_running_balance);
+  EXPECT_FALSE(s.reconciled);
+  EXPECT_EQ(s.status_message,
+            "DISCREPANCY $0.00 \u00b7 1 mismatched running-balance row(s) pinpointed for review.");
+}
+
+TEST(Reconcile, RowsWithoutRunningBalanceNeitherCheckNorResynchronise) {
+  auto transactions = numbered({make_transaction(1000, 99999), make_transaction(-500),
+                                make_transaction(200, 99999 - 500 + 200)});
+  const ReconciliationSummary s = reconcile(0, 700, transactions);
+  ASSERT_EQ(s.discrepancy_rows.size(), 1u);
+  EXPECT_EQ(s.discrepancy_rows[0].row_index, 0u);
+}
+
+TEST(Reconcile, MissingBeginningStartsTheWalkFromZero) {
+  auto transactions = numbered({make_transaction(-2000, 8000), make_transaction(-1000, 7000)});
+  const ReconciliationSummary s = reconcile(std::nullopt, 7000, transactions);
+  ASSERT_EQ(s.discrepancy_rows.size(), 1u);
+  EXPECT_EQ(s.discrepancy_rows[0].expected_balance_cents, -2000);
+  EXPECT_EQ(s.discrepancy_rows[0].delta_cents, 10000);
+  EXPECT_EQ(s.status_message,
+            "Statement beginning or ending balance missing \u2014 enter header balances to verify "
+            "reconciliation.");
+}
+
+TEST(Reconcile, ExtremeAmountsWrapInsteadOfOverflowing) {
+  // Hostile statement JSON may carry the extreme 64-bit values; the sums wrap around.
+  auto transactions = numbered(
+      {make_transaction(kMax, kMin), make_transaction(kMax), make_transaction(kMin, kMax)});
+  const ReconciliationSummary s = reconcile(kMax, kMin, transactions);
+  EXPECT_EQ(s.total_credits_cents, -2);   // kMax + kMax wraps to -2
+  EXPECT_EQ(s.total_debits_cents, kMin);  // -kMin wraps to itself
+  EXPECT_EQ(s.net_change_cents, kMax - 1);
+  EXPECT_FALSE(s.reconciled);
+  // The first row mismatches; after resynchronising on it the third matches again.
+  ASSERT_EQ(s.discrepancy_rows.size(), 1u);
+  EXPECT_EQ(s.discrepancy_rows[0].delta_cents, kMin + 2);
+  EXPECT_FALSE(s.status_message.empty());
+}
+
+TEST(Reconcile, ZeroAmountCountsInNeitherTotal) {
+  const auto s = reconcile(0, 0, {make_transaction(0)});
+  EXPECT_EQ(s.total_credits_cents, 0);
+  EXPECT_EQ(s.total_debits_cents, 0);
+  EXPECT_TRUE(s.reconciled);
+}
+
+}  // namespace
+}  // namespace tallyvale

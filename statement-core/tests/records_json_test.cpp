@@ -1,0 +1,200 @@
+#include "tallyvale/records_json.h"
+
+#include <gtest/gtest.h>
+
+#include "statement_builder.h"
+#include "tallyvale/parse.h"
+
+namespace tallyvale {
+namespace {
+
+using Json = nlohmann::json;
+
+StatementResult sample_statement() {
+  StatementResult s = parse_statement({}, "march.pdf");
+  s.metadata.bank_profile = BankProfile::kWellsFargo;
+  s.metadata.bank_name = "Wells Fargo";
+  s.metadata.period_start = "2026-03-01";
+  s.metadata.period_end = "2026-03-31";
+  s.metadata.beginning_balance_cents = 100000;
+  s.metadata.ending_balance_cents = -250;
+  s.metadata.page_count = 2;
+  s.metadata.filtered_noise_lines = 7;
+  Transaction check = testing::make_transaction(-12000, 88000, 2, 14);
+  check.check_number = "1043";
+  check.reference = "A1B2C3";
+  check.edited = true;
+  s.transactions = {testing::make_transaction(5000), check};
+  testing::number_transactions(s.transactions);
+  s.transactions[0].source_file.reset();
+  return s;
+}
+
+std::vector<std::string> keys_of(const OrderedJson& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items())
+    keys.push_back(item.key());
+  return keys;
+}
+
+TEST(RecordsJson, WritesEveryKeyInTableOrderWithAbsentAsNull) {
+  const OrderedJson json = to_json(sample_statement());
+  EXPECT_EQ(keys_of(json),
+            (std::vector<std::string>{"metadata", "transactions", "reconciliation", "warnings"}));
+  EXPECT_EQ(keys_of(json["metadata"]),
+            (std::vector<std::string>{"fileName", "bankProfile", "bankName", "accountLabel",
+                                      "accountLast4", "currency", "periodStart", "periodEnd",
+                                      "beginningBalanceCents", "endingBalanceCents", "pageCount",
+                                      "filteredNoiseLines"}));
+  const OrderedJson& tx = json["transactions"][0];
+  EXPECT_EQ(keys_of(tx), (std::vector<std::string>{
+                             "id", "page", "lineIndex", "date", "rawDate", "payee", "description",
+                             "section", "checkNumber", "reference", "amountCents", "direction",
+                             "runningBalanceCents", "fitid", "sourceFile", "edited"}));
+  EXPECT_TRUE(tx["checkNumber"].is_null());
+  EXPECT_TRUE(tx["reference"].is_null());
+  EXPECT_TRUE(tx["runningBalanceCents"].is_null());
+  EXPECT_TRUE(tx["sourceFile"].is_null());
+  EXPECT_EQ(json["transactions"][1]["direction"], "debit");
+  EXPECT_EQ(json["metadata"]["bankProfile"], "wells_fargo");
+  EXPECT_EQ(keys_of(json["reconciliation"]),
+            (std::vector<std::string>{
+                "beginningBalanceCents", "totalCreditsCents", "totalDebitsCents", "netChangeCents",
+                "computedEndingBalanceCents", "statementEndingBalanceCents", "discrepancyCents",
+                "hasStatementBalances", "hasRunningBalance", "reconciled", "discrepancyRows",
+                "statusMessage"}));
+}
+
+TEST(RecordsJson, RoundTripsEveryField) {
+  StatementResult original = sample_statement();
+  original.reconciliation.discrepancy_rows.push_back(
+      RowDiscrepancy{"tx-0002", 1, 2, 14, 105000, 88000, -17000, "Page 2 line 14: ..."});
+  const Result<StatementResult> back = read_statement(write_json(to_json(original)));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back.value(), original);
+}
+
+TEST(RecordsJson, WritesInvalidUtf8AsReplacementCharacters) {
+  StatementResult s = sample_statement();
+  s.transactions[0].description = "caf\xe9";
+  const std::string text = write_json(to_json(s));
+  EXPECT_NE(text.find("caf\xef\xbf\xbd"), std::string::npos);
+}
+
+// Replaces the first occurrence of `from` in the valid statement text.
+std::string edited_text(std::string_view from, std::string_view to) {
+  std::string text = write_json(to_json(sample_statement()));
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(RecordsJson, RejectsBadDocumentsNamingTheKey) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"duplicate key in a transaction",
+       edited_text(R"("edited":false)", R"("edited":false,"edited":true)"),
+       "transactions[0].edited: duplicate key"},
+      {"duplicate top-level key", edited_text(R"("warnings":)", R"("warnings":[],"warnings":)"),
+       "warnings: duplicate key"},
+      {"duplicate key in an unknown object",
+       edited_text(R"({"metadata":)", R"({"x":{"a":1,"a":2},"metadata":)"), "x.a: duplicate key"},
+      {"missing fitid", edited_text(R"("fitid":)", R"("fitidx":)"),
+       "transactions[0].fitid: required key is missing"},
+      {"amount as text", edited_text(R"("amountCents":5000)", R"("amountCents":"5000")"),
+       "transactions[0].amountCents: expected an integer, found string"},
+      {"amount with a fraction", edited_text(R"("amountCents":5000)", R"("amountCents":50.5)"),
+       "transactions[0].amountCents: expected an integer, found number"},
+      {"amount beyond int64",
+       edited_text(R"("amountCents":5000)", R"("amountCents":9223372036854775808)"),
+       "transactions[0].amountCents: integer out of range"},
+      {"negative page", edited_text(R"("page":1)", R"("page":-1)"),
+       "transactions[0].page: integer out of range"},
+      {"page beyond 32 bits", edited_text(R"("pageCount":2)", R"("pageCount":4294967296)"),
+       "metadata.pageCount: integer out of range"},
+      {"unknown direction", edited_text(R"("direction":"credit")", R"("direction":"Credit")"),
+       "transactions[0].direction: unknown direction 'Credit'"},
+      {"unknown profile", edited_text(R"("wells_fargo")", R"("citi")"),
+       "metadata.bankProfile: unknown bank profile 'citi'"},
+      {"edited as null", edited_text(R"("edited":false)", R"("edited":null)"),
+       "transactions[0].edited: expected a boolean, found null"},
+      {"required key as null", edited_text(R"("payee":"Row")", R"("payee":null)"),
+       "transactions[0].payee: expected a string, found null"},
+      {"missing metadata", edited_text(R"({"metadata":)", R"({"meta":)"),
+       "metadata: required key is missing"},
+      {"warning not a string", edited_text(R"("warnings":[)", R"("warnings":[1,)"),
+       "warnings[0]: expected a string, found number"},
+      {"array at the top", "[]", "document: expected an object, found array"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<StatementResult> result = read_statement(c.text);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.message);
+  }
+}
+
+TEST(RecordsJson, SyntaxErrorsKeepTheParsersDescription) {
+  const Result<StatementResult> result = read_statement("{\"metadata\": ");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().rfind("parse error at line 1, column 14", 0), 0u) << result.error();
+}
+
+TEST(RecordsJson, OptionalKeysMayBeMissingOrNullAndUnknownKeysAreIgnored) {
+  Json json = Json::parse(write_json(to_json(sample_statement())));
+  Json& tx = json["transactions"][1];
+  tx.erase("checkNumber");
+  tx["reference"] = nullptr;
+  tx.erase("runningBalanceCents");
+  tx.erase("sourceFile");
+  tx.erase("edited");
+  tx["color"] = "blue";
+  json["metadata"].erase("periodStart");
+  json["metadata"]["endingBalanceCents"] = nullptr;
+  const Result<StatementResult> result = statement_from_json(json);
+  ASSERT_TRUE(result) << result.error();
+  const Transaction& read = result.value().transactions[1];
+  EXPECT_FALSE(read.check_number);
+  EXPECT_FALSE(read.reference);
+  EXPECT_FALSE(read.running_balance_cents);
+  EXPECT_FALSE(read.source_file);
+  EXPECT_FALSE(read.edited);
+  EXPECT_FALSE(result.value().metadata.period_start);
+  EXPECT_FALSE(result.value().metadata.ending_balance_cents);
+}
+
+TEST(PageSpansJson, ReadsSpansAndNamesTheBadOne) {
+  const auto good = read_page_spans(
+      R"([{"page":1,"x":10,"y":20.5,"width":-1,"height":9,"text":"01/05","extra":true}])");
+  ASSERT_TRUE(good) << good.error();
+  EXPECT_EQ(good.value(), (std::vector<PageSpan>{{1, 10, 20.5, -1, 9, "01/05"}}));
+
+  struct Case {
+    std::string_view text;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {R"({"page":1})", "document: expected an array, found object"},
+      {R"([{"page":1,"x":1,"y":"2","width":1,"height":1,"text":""}])",
+       "[0].y: expected a number, found string"},
+      {R"([{"page":1,"x":1,"y":2,"width":1,"height":1,"text":"a"},{"page":0.5}])",
+       "[1].page: expected an integer, found number"},
+      {R"([{"page":1,"x":1,"x":1,"y":2,"width":1,"height":1,"text":"a"}])", "[0].x: duplicate key"},
+      {R"([[],{"page":1,"x":1,"y":2,"width":1,"height":1}])",
+       "[0]: expected an object, found array"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto result = read_page_spans(c.text);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace tallyvale
