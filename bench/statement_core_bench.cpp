@@ -1,30 +1,13 @@
-// Speed of the hot engine functions. Run with `make bench`; nothing here is a test.
+// Speed of amounts, dates and reconciliation. Run with `make bench`; nothing here is a test.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string_view>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "tallyvale/amount.h"
 #include "tallyvale/date.h"
 #include "tallyvale/reconcile.h"
-
-// Counts heap allocations, so a benchmark can report how many each call makes.
-static std::atomic<long> g_allocations{0};
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -35,19 +18,13 @@ constexpr std::string_view kAmountCells[] = {
     "\u221245.00", "USD 5",     "1234",       "12/05",     "ACH DEBIT", "14,950.00",
 };
 
-void set_allocations_per_call(benchmark::State& state, long before, std::size_t calls_per_iter) {
-  const double calls =
-      static_cast<double>(state.iterations()) * static_cast<double>(calls_per_iter);
-  state.counters["allocs_per_call"] = static_cast<double>(g_allocations.load() - before) / calls;
-}
-
 void BM_ParseAmount(benchmark::State& state) {
-  const long before = g_allocations.load();
+  const long before = bench::allocation_count();
   for (auto _ : state) {
     for (std::string_view cell : kAmountCells)
       benchmark::DoNotOptimize(parse_amount(cell));
   }
-  set_allocations_per_call(state, before, std::size(kAmountCells));
+  bench::report_allocations_per_call(state, before, std::size(kAmountCells));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(kAmountCells)));
 }
 BENCHMARK(BM_ParseAmount);
@@ -57,13 +34,13 @@ void BM_ParseRowDate(benchmark::State& state) {
                                          "12/15/2026", "2026-12-15", "Dec 15, 2026", "ACH"};
   const auto period = StatementPeriod{*make_date(2026, 12, 1), *make_date(2027, 1, 31)};
   const std::optional<StatementPeriod> maybe_period = period;
-  const long before = g_allocations.load();
+  const long before = bench::allocation_count();
   for (auto _ : state) {
     for (std::string_view text : kDates) {
       benchmark::DoNotOptimize(parse_row_date(text, maybe_period, 2027));
     }
   }
-  set_allocations_per_call(state, before, std::size(kDates));
+  bench::report_allocations_per_call(state, before, std::size(kDates));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(kDates)));
 }
 BENCHMARK(BM_ParseRowDate);
@@ -93,5 +70,3 @@ void BM_Reconcile(benchmark::State& state) {
 BENCHMARK(BM_Reconcile)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,0 +1,49 @@
+// Line assembly: a flat list of positioned spans becomes the visual lines of each page, each
+// line keeping its horizontal structure as cells, with page furniture marked as noise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tallyvale/records.h"
+
+namespace tallyvale {
+
+// One horizontally merged run of text.
+struct LineCell {
+  std::string text;  // trimmed texts of the merged spans, joined by single spaces
+  double x = 0;      // left edge of the first span
+  double x_end = 0;  // rightmost right edge of the merged spans
+  double y = 0;      // y of the first span, after orientation correction
+  double height = 0;  // effective height of the first span
+
+  bool operator==(const LineCell&) const = default;
+};
+
+struct StatementLine {
+  std::vector<LineCell> cells;  // left to right
+  std::string text;             // the cells' texts joined by single spaces
+  double y = 0;
+  double page_height = 0;
+  uint32_t page = 0;
+  uint32_t line_index = 0;  // 1-based within the page
+  bool is_noise = false;    // page furniture, ignored by row extraction
+
+  bool operator==(const StatementLine&) const = default;
+};
+
+struct LineSet {
+  std::vector<StatementLine> lines;  // ascending page, top to bottom within a page
+  uint32_t page_count = 0;
+  uint32_t filtered_noise_lines = 0;
+};
+
+LineSet assemble_lines(const std::vector<PageSpan>& spans);
+
+// Key under which headers and footers are recognised across pages: white space dropped,
+// digits turned into "#", ASCII letters lower-cased ("Page 2 of 5" -> "page#of#").
+std::string normalize_repeat_key(std::string_view text);
+
+}  // namespace tallyvale
