@@ -1,21 +1,35 @@
 # The README's commands. Each one installs what is missing first.
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
+WASM_DIR ?= $(BUILD_DIR)-wasm
+# The page picks the engine up beside itself; other build folders keep theirs private.
+WASM_OUT ?= $(if $(filter build,$(BUILD_DIR)),apps/web/public/engine,$(WASM_DIR)/engine)
 JOBS ?= $(shell nproc)
+# Debian's emcc runs its JavaScript tools with the distribution's Node.js modules.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build test run bench format clean
+.PHONY: all setup build native wasm test run bench format clean
 
 all: build
 
 setup:
 	@scripts/setup.sh
 
-build: setup
+build: setup native wasm
+
+native:
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The engine for the page: statement-core compiled to WebAssembly with Emscripten.
+wasm:
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DTALLYVALE_WASM_OUTPUT=$(abspath $(WASM_OUT)) >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WASM_DIR) -j $(JOBS)
+
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) npm run --silent test:engine
 
 run: build
 	@$(BUILD_DIR)/cli/tallyvale-cli parse-spans examples/statement-spans.json \
@@ -30,4 +44,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	@rm -rf $(BUILD_DIR) $(BENCH_DIR) $(WASM_DIR)

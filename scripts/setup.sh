@@ -7,6 +7,8 @@ debian_packages=(
   g++ make cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libmd-dev
+  zlib1g-dev emscripten dpkg-dev
+  ofx python3-ofxparse python3-openpyxl unzip zip
 )
 
 missing=()
@@ -24,3 +26,75 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get "${apt_opts[@]}" update >/dev/null
   $sudo apt-get "${apt_opts[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# Node.js and npm may come from another repository on some machines; only when neither is
+# there do we install Debian's.
+if ! command -v npm >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "setup: installing nodejs npm"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -qq -o DPkg::Lock::Timeout=300 install -y \
+    --no-install-recommends nodejs npm >/dev/null
+fi
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# zlib and libmd for the WebAssembly build: Debian's source packages of exactly the installed
+# -dev versions, unpacked into build-wasm-deps/. A private apt configuration holds the deb-src
+# entry, so the machine's own package sources are never touched.
+fetch_wasm_sources() {
+  local deps="$root/build-wasm-deps"
+  local zlib_version libmd_version
+  zlib_version=$(dpkg-query -W -f='${source:Version}' zlib1g-dev)
+  libmd_version=$(dpkg-query -W -f='${source:Version}' libmd-dev)
+  local stamp="zlib=$zlib_version libmd=$libmd_version"
+  if [ -f "$deps/versions" ] && [ "$(cat "$deps/versions")" = "$stamp" ]; then
+    return
+  fi
+  echo "setup: fetching zlib $zlib_version and libmd $libmd_version sources for WebAssembly"
+  rm -rf "$deps"
+  mkdir -p "$deps/apt/sources" "$deps/apt/lists/partial"
+  # shellcheck disable=SC1091
+  local suite
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  cat >"$deps/apt/sources/debian-src.sources" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  local apt_private=(-qq -o Dir::Etc::SourceList=/dev/null
+    -o "Dir::Etc::SourceParts=$deps/apt/sources" -o "Dir::State::Lists=$deps/apt/lists"
+    -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+  apt-get "${apt_private[@]}" update >/dev/null
+  local package
+  for package in "zlib=$zlib_version" "libmd=$libmd_version"; do
+    # A security update's exact source may no longer be served: take the suite's current one.
+    if ! (cd "$deps" && apt-get "${apt_private[@]}" source "$package" >/dev/null 2>&1); then
+      echo "setup: source $package not served; using ${package%%=*} from $suite instead"
+      (cd "$deps" && apt-get "${apt_private[@]}" source "${package%%=*}" >/dev/null 2>&1)
+    fi
+  done
+  rm -rf "$deps/apt"
+  echo "$stamp" >"$deps/versions"
+}
+fetch_wasm_sources
+
+# The page's npm packages, installed again only when the lock file changed.
+install_web_packages() {
+  local web="$root/apps/web"
+  local stamp="$web/node_modules/.installed-lock.json"
+  if ! cmp -s "$web/package-lock.json" "$stamp" 2>/dev/null; then
+    echo "setup: installing the page's npm packages"
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    cp "$web/package-lock.json" "$stamp"
+  fi
+}
+install_web_packages

@@ -1,0 +1,84 @@
+// The WebAssembly engine through its JavaScript wrapper, in Node: every entry, its failures,
+// and the load life cycle. Run by `make test` after the WebAssembly build.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import {
+  binaryModuleLoader,
+  createStatementEngine,
+} from '../.engine-build/engine.js';
+
+// make test points at its own build; by default the engine beside the page.
+const engineDir = process.env.TALLYVALE_ENGINE_DIR
+  ? pathToFileURL(`${process.env.TALLYVALE_ENGINE_DIR}/`)
+  : new URL('../public/engine/', import.meta.url);
+const factory = (await import(new URL('statement-core.js', engineDir).href)).default;
+const wasmBinary = await readFile(new URL('statement-core.wasm', engineDir));
+const engine = createStatementEngine(binaryModuleLoader(factory, wasmBinary));
+
+const span = (y, x, text) => ({ page: 1, x, y, width: text.length * 5, height: 10, text });
+
+test('engine_version names the core and the browser build', async () => {
+  assert.match(await engine.engineVersion(), /^statement-core\/0\.1\.0 \(.+\)$/);
+});
+
+test('parse_statement_spans of an empty list gives the empty statement', async () => {
+  const statement = JSON.parse(await engine.parseStatementSpans('[]', 'x.pdf'));
+  assert.equal(statement.metadata.fileName, 'x.pdf');
+  assert.equal(statement.metadata.bankProfile, 'universal_adaptive');
+  assert.deepEqual(statement.transactions, []);
+  assert.equal(statement.warnings.length, 2);
+  assert.equal(statement.reconciliation.reconciled, false);
+});
+
+test('parse_statement_spans reads positioned spans', async () => {
+  const spans = [span(60, 50, 'Statement Period: 11/01/2026 through 11/30/2026')];
+  const statement = JSON.parse(await engine.parseStatementSpans(JSON.stringify(spans), 'a.pdf'));
+  assert.equal(statement.metadata.fileName, 'a.pdf');
+});
+
+test('reconcile_statement_json makes directions follow signs and assigns new FITIDs', async () => {
+  const statement = JSON.parse(await engine.parseStatementSpans('[]', 'x.pdf'));
+  statement.metadata.beginningBalanceCents = 10000;
+  statement.metadata.endingBalanceCents = 5500;
+  statement.transactions = [
+    {
+      id: 'tx-0001', page: 1, lineIndex: 3, date: '2026-01-05', rawDate: '01/05',
+      payee: 'AWS', description: 'Amazon Web Services!', section: 'Transactions',
+      checkNumber: null, reference: null, amountCents: 4500, direction: 'credit',
+      runningBalanceCents: null, fitid: 'TVOLD', sourceFile: 'x.pdf', edited: false,
+    },
+  ];
+  const credit = JSON.parse(await engine.reconcileStatementJson(JSON.stringify(statement)));
+  statement.transactions[0].amountCents = -4500; // the user flips the amount
+  const debit = JSON.parse(await engine.reconcileStatementJson(JSON.stringify(statement)));
+  assert.equal(debit.transactions[0].direction, 'debit');
+  assert.equal(debit.transactions[0].fitid, 'TVCD1280AB73675305C8F6');
+  assert.notEqual(debit.transactions[0].fitid, credit.transactions[0].fitid);
+  assert.equal(debit.reconciliation.reconciled, true);
+});
+
+test('failures raise Errors with the engine messages', async () => {
+  await assert.rejects(engine.parseStatementSpans('[{"page":"1"}]', 'x.pdf'), {
+    name: 'Error',
+    message: 'Invalid PageSpan JSON: [0].page: expected an integer, found string',
+  });
+  await assert.rejects(engine.reconcileStatementJson('{}'), {
+    message: 'Invalid StatementResult JSON: metadata: required key is missing',
+  });
+});
+
+test('concurrent callers share one load and a failed load is retried', async () => {
+  let loads = 0;
+  const flaky = createStatementEngine(async () => {
+    loads += 1;
+    if (loads === 1) throw new Error('network down');
+    return factory({ wasmBinary });
+  });
+  await assert.rejects(flaky.engineVersion(), { message: 'network down' });
+  const versions = await Promise.all([flaky.engineVersion(), flaky.engineVersion()]);
+  assert.equal(versions[0], versions[1]);
+  assert.equal(loads, 2);
+});

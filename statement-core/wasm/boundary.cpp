@@ -1,0 +1,42 @@
+// The engine's JavaScript boundary (embind). Every entry takes and returns text; a failure
+// raises a JavaScript Error whose message is the entry's failure text, and nothing partial
+// is returned.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <string>
+
+#include "tallyvale/entry.h"
+
+namespace tallyvale::wasm {
+
+namespace {
+
+using emscripten::val;
+
+template <class T>
+T value_or_throw(Result<T> result) {
+  if (!result) val::global("Error").new_(result.error()).throw_();
+  return std::move(result).value();
+}
+
+std::string engine_version() { return std::string(kEngineVersion) + " (browser wasm)"; }
+
+std::string parse_spans(const std::string& spans_json, const std::string& file_name) {
+  return value_or_throw(parse_statement_spans(spans_json, file_name));
+}
+
+std::string reconcile(const std::string& statement_json) {
+  return value_or_throw(reconcile_statement_json(statement_json));
+}
+
+}  // namespace
+
+}  // namespace tallyvale::wasm
+
+EMSCRIPTEN_BINDINGS(statement_core) {
+  using namespace tallyvale::wasm;
+  emscripten::function("engine_version", &engine_version);
+  emscripten::function("parse_statement_spans", &parse_spans);
+  emscripten::function("reconcile_statement_json", &reconcile);
+}
