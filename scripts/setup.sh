@@ -7,7 +7,7 @@ debian_packages=(
   g++ make cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libmd-dev
-  zlib1g-dev emscripten dpkg-dev
+  zlib1g-dev emscripten dpkg-dev chromium
   ofx python3-ofxparse python3-openpyxl unzip zip
 )
 
