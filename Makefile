@@ -5,17 +5,19 @@ WASM_DIR ?= $(BUILD_DIR)-wasm
 # The page picks the engine up beside itself; other build folders keep theirs private.
 WASM_OUT ?= $(if $(filter build,$(BUILD_DIR)),apps/web/public/engine,$(WASM_DIR)/engine)
 JOBS ?= $(shell nproc)
+# Extra build folders (make test BUILD_DIR=build-x) skip the WebAssembly build unless WASM=1.
+WASM ?= $(if $(filter build,$(BUILD_DIR)),1,0)
 # Debian's emcc runs its JavaScript tools with the distribution's Node.js modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build native wasm test run bench format clean
+.PHONY: all setup build native wasm test run bench samples format clean
 
 all: build
 
 setup:
 	@scripts/setup.sh
 
-build: setup native wasm
+build: setup native $(if $(filter 1,$(WASM)),wasm)
 
 native:
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -29,7 +31,8 @@ wasm:
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	@cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) npm run --silent test:engine
+	@if [ "$(WASM)" = 1 ]; then \
+	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) npm run --silent test:engine; fi
 
 run: build
 	@$(BUILD_DIR)/cli/tallyvale-cli parse-spans examples/statement-spans.json \
@@ -39,6 +42,13 @@ bench: setup
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLYVALE_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target statement-core-bench
 	@$(BENCH_DIR)/bench/statement-core-bench
+
+# The bundled sample statements, written again by their generator. scanned-chase-image.pdf is
+# made once by tools/samplegen/make_scanned_sample.sh and kept as committed.
+samples: setup
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target samplegen
+	@$(BUILD_DIR)/tools/samplegen/samplegen apps/web/public/samples
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
