@@ -9,6 +9,7 @@ debian_packages=(
   nlohmann-json3-dev libmd-dev
   zlib1g-dev emscripten dpkg-dev chromium
   ofx python3-ofxparse python3-openpyxl unzip zip
+  libqpdf-dev poppler-utils tesseract-ocr tesseract-ocr-eng
 )
 
 missing=()
