@@ -187,7 +187,8 @@ void Page::text(double x, double top, Font font, double size, std::string_view t
                                 std::string(text) + "'");
   }
   const bool kerned = operators_ == TextOperators::kScaledKerned;
-  const double left = align == Align::kLeft ? x : x - text_width(font, size, text, kerned);
+  const double width = text_width(font, size, text, kerned);  // also refuses non-ASCII text
+  const double left = align == Align::kLeft ? x : x - width;
   runs_.push_back(TextRun{.x = round_hundredths(left),
                           .top = round_hundredths(top),
                           .font = font,
