@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "tallyvale/merge_json.h"
 #include "tallyvale/parse.h"
 
 namespace tallyvale {
@@ -29,6 +30,12 @@ Result<std::string> reconcile_statement_json(std::string_view statement_json, Js
   Result<StatementResult> statement = read_statement(statement_json);
   if (!statement) return Failure{"Invalid StatementResult JSON: " + statement.error()};
   return serialize(to_json(reconcile_statement(std::move(statement).value())), style);
+}
+
+Result<std::string> merge_statements_json(std::string_view statements_json, JsonStyle style) {
+  Result<std::vector<StatementResult>> statements = read_statements(statements_json);
+  if (!statements) return Failure{"Invalid StatementResult[] JSON: " + statements.error()};
+  return serialize(to_json(merge_statements(std::move(statements).value())), style);
 }
 
 }  // namespace tallyvale

@@ -22,4 +22,9 @@ Result<std::string> parse_statement_spans(std::string_view spans_json, std::stri
 Result<std::string> reconcile_statement_json(std::string_view statement_json,
                                              JsonStyle style = JsonStyle::kCompact);
 
+// A JSON array of StatementResult in, MergeResult JSON out; an empty array is the empty merge.
+// Fails with "Invalid StatementResult[] JSON: ..." or "Serialization error: ...".
+Result<std::string> merge_statements_json(std::string_view statements_json,
+                                          JsonStyle style = JsonStyle::kCompact);
+
 }  // namespace tallyvale
