@@ -30,5 +30,6 @@ int finish(const Result<std::string>& result);
 // The subcommands, one declaration per file that defines it.
 extern const Command kParseSpansCommand;
 extern const Command kReconcileCommand;
+extern const Command kMergeCommand;
 
 }  // namespace tallyvale::cli

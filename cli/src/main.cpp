@@ -14,6 +14,7 @@ namespace {
 const Command* const kCommands[] = {
     &kParseSpansCommand,
     &kReconcileCommand,
+    &kMergeCommand,
 };
 
 std::string tool_usage() {
