@@ -3,8 +3,11 @@
 #include "tallyvale/line_assembly.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -16,24 +19,44 @@ namespace tallyvale {
 
 namespace {
 
-// Page furniture vocabulary, lower case; compared with the lower-cased text.
-constexpr std::string_view kHeaderWords[] = {
-    "statement", "account summary",  "chase", "wells fargo", "bank of america",
-    "mercury",   "american express",
+// Page furniture vocabulary, lower case and matched ignoring ASCII case. Each word carries
+// the flag it reports, so that one pass over a text answers every question about it.
+struct Needle {
+  std::string_view word;
+  uint8_t flag;
 };
-constexpr std::string_view kFooterWords[] = {"member fdic", "continued on next"};
+
+constexpr uint8_t kHeaderWord = 1;  // a span of the page header, for the orientation check
+constexpr uint8_t kFooterWord = 2;  // a span of the page footer, for the orientation check
+constexpr Needle kSpanNeedles[] = {
+    {"statement", kHeaderWord},
+    {"account summary", kHeaderWord},
+    {"chase", kHeaderWord},
+    {"wells fargo", kHeaderWord},
+    {"bank of america", kHeaderWord},
+    {"mercury", kHeaderWord},
+    {"american express", kHeaderWord},
+    {"member fdic", kFooterWord},
+    {"continued on next", kFooterWord},
+};
+
+constexpr uint8_t kPageWord = 1;     // " page " inside a line
+constexpr uint8_t kPageOfWord = 2;   // what follows a page number: " of " or "/"
+constexpr uint8_t kBoilerplate = 4;  // legal and service notes printed on every page
+constexpr Needle kLineNeedles[] = {
+    {" page ", kPageWord},
+    {" of ", kPageOfWord},
+    {"/", kPageOfWord},
+    {"member fdic", kBoilerplate},
+    {"equal housing lender", kBoilerplate},
+    {"please examine this statement", kBoilerplate},
+    {"customer service:", kBoilerplate},
+    {"this page intentionally left blank", kBoilerplate},
+};
+
 constexpr std::string_view kPagePrefix = "page ";
-constexpr std::string_view kPageWord = " page ";
-constexpr std::string_view kPageOfWords[] = {" of ", "/"};
 constexpr std::string_view kContinuationPrefixes[] = {"continued on next page",
                                                       "continued from previous page"};
-constexpr std::string_view kBoilerplatePhrases[] = {
-    "member fdic",
-    "equal housing lender",
-    "please examine this statement",
-    "customer service:",
-    "this page intentionally left blank",
-};
 
 constexpr double kMinPageHeight = 792;  // US Letter in points
 constexpr double kFlipMargin = 40;
@@ -49,6 +72,7 @@ constexpr double kMinMergeGap = 6;
 constexpr double kMaxMergeGap = 12;
 constexpr double kTopBandEnd = 0.16;
 constexpr double kBottomBandStart = 0.86;
+constexpr std::size_t kInsertionSortLimit = 32;
 
 // One non-empty span with its effective sizes; `text` is trimmed and points into the input.
 struct PlacedSpan {
@@ -59,52 +83,114 @@ struct PlacedSpan {
   std::string_view text;
 };
 
-// Non-finite positions sort after every finite one and equal to each other, which keeps the
-// order strict and weak so that a NaN cannot derail the sort.
-bool position_less(double a, double b) {
-  const bool a_finite = std::isfinite(a);
-  const bool b_finite = std::isfinite(b);
-  if (a_finite != b_finite) return a_finite;
-  return a_finite && a < b;
-}
-
-bool reading_order_less(const PlacedSpan& a, const PlacedSpan& b) {
-  if (position_less(a.y, b.y)) return true;
-  if (position_less(b.y, a.y)) return false;
-  return position_less(a.x, b.x);
+// Non-finite positions sort after every finite one and equal to each other: mapping them all
+// to +infinity keeps the order strict and weak, so that a NaN cannot derail a sort.
+double sort_key(double position) {
+  return std::isfinite(position) ? position : std::numeric_limits<double>::infinity();
 }
 
 bool left_to_right_less(const PlacedSpan& a, const PlacedSpan& b) {
-  return position_less(a.x, b.x);
+  return sort_key(a.x) < sort_key(b.x);
 }
 
-bool contains_any(std::string_view lower, std::span<const std::string_view> words) {
-  return std::any_of(words.begin(), words.end(), [lower](std::string_view word) {
-    return lower.find(word) != std::string_view::npos;
-  });
+// A span's place in reading order; the input position breaks ties, which keeps the sort stable.
+struct ReadingKey {
+  double y = 0;
+  double x = 0;
+  uint32_t index = 0;
+
+  bool operator<(const ReadingKey& other) const {
+    if (y != other.y) return y < other.y;
+    if (x != other.x) return x < other.x;
+    return index < other.index;
+  }
+};
+
+// Needles indexed by their first two bytes, in either case, so that a scan skips nearly every
+// position at the cost of two table reads.
+struct NeedleSet {
+  std::span<const Needle> needles;
+  std::array<uint32_t, 256> by_first_byte{};   // bit i: needle i starts with this byte
+  std::array<uint32_t, 256> by_second_byte{};  // bit i: needle i has this second byte
+  uint32_t single_bytes = 0;                   // needles of one byte, which have no second
+};
+
+// Inline and constant on purpose: they run for every byte of every span and build the tables.
+constexpr char lower_byte(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char upper_byte(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool starts_with_any(std::string_view lower, std::span<const std::string_view> prefixes) {
+constexpr NeedleSet make_needle_set(std::span<const Needle> needles) {
+  NeedleSet set{needles, {}, {}, 0};
+  auto mark = [](std::array<uint32_t, 256>& table, char c, uint32_t bit) {
+    table[static_cast<unsigned char>(lower_byte(c))] |= bit;
+    table[static_cast<unsigned char>(upper_byte(c))] |= bit;
+  };
+  for (std::size_t i = 0; i < needles.size(); ++i) {
+    const std::string_view word = needles[i].word;
+    const uint32_t bit = uint32_t{1} << i;
+    mark(set.by_first_byte, word[0], bit);
+    if (word.size() == 1) {
+      set.single_bytes |= bit;
+      for (uint32_t& second : set.by_second_byte)
+        second |= bit;
+    } else {
+      mark(set.by_second_byte, word[1], bit);
+    }
+  }
+  return set;
+}
+
+constexpr NeedleSet kSpanNeedleSet = make_needle_set(kSpanNeedles);
+constexpr NeedleSet kLineNeedleSet = make_needle_set(kLineNeedles);
+static_assert(std::size(kSpanNeedles) <= 32 && std::size(kLineNeedles) <= 32);
+
+// Whether the lower-case `word` stands in `text` at `pos`, ignoring ASCII case.
+bool word_at(std::string_view text, std::size_t pos, std::string_view word) {
+  if (text.size() - pos < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    if (lower_byte(text[pos + k]) != word[k]) return false;
+  }
+  return true;
+}
+
+// The flags of every needle that occurs in `text`.
+uint8_t find_needles(std::string_view text, const NeedleSet& set) {
+  uint8_t found = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const uint32_t second = i + 1 < text.size()
+                                ? set.by_second_byte[static_cast<unsigned char>(text[i + 1])]
+                                : set.single_bytes;
+    uint32_t candidates = set.by_first_byte[static_cast<unsigned char>(text[i])] & second;
+    while (candidates != 0) {
+      const Needle& needle = set.needles[static_cast<std::size_t>(std::countr_zero(candidates))];
+      candidates &= candidates - 1;
+      if ((found & needle.flag) == 0 && word_at(text, i, needle.word)) found |= needle.flag;
+    }
+  }
+  return found;
+}
+
+bool starts_with_any(std::string_view text, std::span<const std::string_view> prefixes) {
   return std::any_of(prefixes.begin(), prefixes.end(),
-                     [lower](std::string_view prefix) { return lower.starts_with(prefix); });
+                     [text](std::string_view prefix) { return word_at(text, 0, prefix); });
 }
 
-// Lower-cases into a reused buffer so that keyword tests allocate nothing per text.
-std::string_view lower_into(std::string& buffer, std::string_view text) {
-  buffer.assign(text);
-  for (char& c : buffer)
-    c = text::to_lower_ascii(c);
-  return buffer;
+bool is_phrase_noise(std::string_view text) {
+  const uint8_t found = find_needles(text, kLineNeedleSet);
+  const bool page_number = word_at(text, 0, kPagePrefix) || (found & kPageWord) != 0;
+  if (page_number && (found & kPageOfWord) != 0) return true;
+  return starts_with_any(text, kContinuationPrefixes) || (found & kBoilerplate) != 0;
 }
 
-bool is_page_footer_text(std::string_view lower) {
-  return lower.starts_with(kPagePrefix) || contains_any(lower, kFooterWords);
-}
-
-bool is_phrase_noise(std::string_view lower) {
-  const bool page_number = lower.starts_with(kPagePrefix) || lower.find(kPageWord) != lower.npos;
-  if (page_number && contains_any(lower, kPageOfWords)) return true;
-  return starts_with_any(lower, kContinuationPrefixes) || contains_any(lower, kBoilerplatePhrases);
+// Plain ASCII at both ends means nothing to trim; most spans take this shortcut.
+std::string_view trim_span_text(std::string_view text) {
+  auto plain = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
+  if (!text.empty() && plain(text.front()) && plain(text.back())) return text;
+  return text::trim(text);
 }
 
 PlacedSpan place(const PageSpan& span, std::string_view trimmed) {
@@ -127,7 +213,8 @@ double merge_gap(double cell_height) {
 // Reused buffers of one assembly run, so pages after the first allocate almost nothing.
 struct Scratch {
   std::vector<double> heights;
-  std::string lower;
+  std::vector<ReadingKey> keys;
+  std::vector<PlacedSpan> sorted;
   struct CellRun {
     std::size_t first = 0;
     std::size_t end = 0;
@@ -139,19 +226,19 @@ struct Scratch {
 
 // When the page's header words sit below its footer words, the producer measured y from the
 // bottom of the page; turn it over so that lines come out in reading order.
-void correct_orientation(std::span<PlacedSpan> spans, double page_height, Scratch& scratch) {
+void correct_orientation(std::span<PlacedSpan> spans, double page_height) {
   double header_sum = 0;
   double footer_sum = 0;
   std::size_t header_count = 0;
   std::size_t footer_count = 0;
   for (const PlacedSpan& span : spans) {
     if (!std::isfinite(span.y)) continue;
-    const std::string_view lower = lower_into(scratch.lower, span.text);
-    if (contains_any(lower, kHeaderWords)) {
+    const uint8_t found = find_needles(span.text, kSpanNeedleSet);
+    if ((found & kHeaderWord) != 0) {
       header_sum += span.y;
       ++header_count;
     }
-    if (is_page_footer_text(lower)) {
+    if ((found & kFooterWord) != 0 || word_at(span.text, 0, kPagePrefix)) {
       footer_sum += span.y;
       ++footer_count;
     }
@@ -217,15 +304,46 @@ StatementLine build_line(std::span<const PlacedSpan> row, Scratch& scratch) {
   return line;
 }
 
+// Top to bottom, then left to right, stable. Sorting small keys and moving each span once is
+// cheaper than shuffling the spans themselves.
+void sort_reading_order(std::span<PlacedSpan> spans, Scratch& scratch) {
+  scratch.keys.clear();
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    scratch.keys.push_back({sort_key(spans[i].y), sort_key(spans[i].x), static_cast<uint32_t>(i)});
+  }
+  if (std::is_sorted(scratch.keys.begin(), scratch.keys.end())) return;
+  std::sort(scratch.keys.begin(), scratch.keys.end());
+  scratch.sorted.clear();
+  for (const ReadingKey& key : scratch.keys)
+    scratch.sorted.push_back(spans[key.index]);
+  std::copy(scratch.sorted.begin(), scratch.sorted.end(), spans.begin());
+}
+
+// Rows are short and usually already in order; a long row falls back to a merge sort.
+void sort_left_to_right(std::span<PlacedSpan> row) {
+  if (std::is_sorted(row.begin(), row.end(), left_to_right_less)) return;
+  if (row.size() > kInsertionSortLimit) {
+    std::stable_sort(row.begin(), row.end(), left_to_right_less);
+    return;
+  }
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    const PlacedSpan span = row[i];
+    std::size_t j = i;
+    for (; j > 0 && left_to_right_less(span, row[j - 1]); --j)
+      row[j] = row[j - 1];
+    row[j] = span;
+  }
+}
+
 void assemble_page(uint32_t page, std::span<PlacedSpan> spans, Scratch& scratch,
                    std::vector<StatementLine>& lines) {
   double page_height = kMinPageHeight;
   for (const PlacedSpan& span : spans) {
     if (std::isfinite(span.y)) page_height = std::max(page_height, span.y);
   }
-  correct_orientation(spans, page_height, scratch);
+  correct_orientation(spans, page_height);
   const double tolerance = line_tolerance(spans, scratch);
-  std::stable_sort(spans.begin(), spans.end(), reading_order_less);
+  sort_reading_order(spans, scratch);
 
   uint32_t line_index = 0;
   std::size_t row_start = 0;
@@ -235,7 +353,7 @@ void assemble_page(uint32_t page, std::span<PlacedSpan> spans, Scratch& scratch,
     while (row_end < spans.size() && std::abs(spans[row_end].y - row_y) <= tolerance)
       ++row_end;
     const std::span<PlacedSpan> row = spans.subspan(row_start, row_end - row_start);
-    std::stable_sort(row.begin(), row.end(), left_to_right_less);
+    sort_left_to_right(row);
     StatementLine line = build_line(row, scratch);
     line.y = row_y;
     line.page_height = page_height;
@@ -260,30 +378,35 @@ PageGroups group_by_page(const std::vector<PageSpan>& input) {
   slot_of_kept.reserve(input.size());
   std::unordered_map<uint32_t, uint32_t> slot_of_page;
   std::vector<std::pair<uint32_t, std::size_t>> slots;  // page number and span count
+  uint32_t slot = 0;
   for (const PageSpan& span : input) {
-    const std::string_view trimmed = text::trim(span.text);
+    const std::string_view trimmed = trim_span_text(span.text);
     if (trimmed.empty()) continue;
-    const auto [it, inserted] =
-        slot_of_page.try_emplace(span.page, static_cast<uint32_t>(slots.size()));
-    if (inserted) slots.emplace_back(span.page, 0);
-    ++slots[it->second].second;
+    // Producers emit a page at a time, so the previous span's page is nearly always right.
+    if (slots.empty() || slots[slot].first != span.page) {
+      const auto [it, inserted] =
+          slot_of_page.try_emplace(span.page, static_cast<uint32_t>(slots.size()));
+      if (inserted) slots.emplace_back(span.page, 0);
+      slot = it->second;
+    }
+    ++slots[slot].second;
     kept.push_back(place(span, trimmed));
-    slot_of_kept.push_back(it->second);
+    slot_of_kept.push_back(slot);
   }
 
   std::vector<uint32_t> slot_order(slots.size());
-  for (uint32_t slot = 0; slot < slot_order.size(); ++slot)
-    slot_order[slot] = slot;
+  for (uint32_t i = 0; i < slot_order.size(); ++i)
+    slot_order[i] = i;
   std::sort(slot_order.begin(), slot_order.end(),
             [&slots](uint32_t a, uint32_t b) { return slots[a].first < slots[b].first; });
 
   PageGroups groups;
   std::vector<std::size_t> cursor(slots.size());
   std::size_t offset = 0;
-  for (uint32_t slot : slot_order) {
-    cursor[slot] = offset;
-    offset += slots[slot].second;
-    groups.pages.push_back(slots[slot]);
+  for (uint32_t ordered : slot_order) {
+    cursor[ordered] = offset;
+    offset += slots[ordered].second;
+    groups.pages.push_back(slots[ordered]);
   }
   groups.spans.resize(kept.size());
   for (std::size_t i = 0; i < kept.size(); ++i)
@@ -358,12 +481,11 @@ uint32_t mark_noise(std::vector<StatementLine>& lines, uint32_t page_count) {
     }
   }
 
-  std::string lower;
   uint32_t noise_count = 0;
   auto next_banded = banded.begin();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     StatementLine& line = lines[i];
-    bool noise = is_phrase_noise(lower_into(lower, line.text));
+    bool noise = is_phrase_noise(line.text);
     if (next_banded != banded.end() && next_banded->line == i) {
       // The first page keeps its header: bank, account and period are read from it.
       if (next_banded->pages->several_pages) {
