@@ -30,6 +30,10 @@ std::string reconcile(const std::string& statement_json) {
   return value_or_throw(reconcile_statement_json(statement_json));
 }
 
+std::string merge(const std::string& statements_json) {
+  return value_or_throw(merge_statements_json(statements_json));
+}
+
 }  // namespace
 
 }  // namespace tallyvale::wasm
@@ -39,4 +43,5 @@ EMSCRIPTEN_BINDINGS(statement_core) {
   emscripten::function("engine_version", &engine_version);
   emscripten::function("parse_statement_spans", &parse_spans);
   emscripten::function("reconcile_statement_json", &reconcile);
+  emscripten::function("merge_statements_json", &merge);
 }

@@ -60,6 +60,20 @@ test('reconcile_statement_json makes directions follow signs and assigns new FIT
   assert.equal(debit.reconciliation.reconciled, true);
 });
 
+test('merge_statements_json merges zero, one and two statements', async () => {
+  const empty = JSON.parse(await engine.mergeStatementsJson('[]'));
+  assert.deepEqual(empty.merged.transactions, []);
+  const one = JSON.parse(await engine.parseStatementSpans('[]', 'a.pdf'));
+  const two = JSON.parse(await engine.parseStatementSpans('[]', 'b.pdf'));
+  const single = JSON.parse(await engine.mergeStatementsJson(JSON.stringify([one])));
+  assert.deepEqual(single.continuityChecks, []);
+  const both = JSON.parse(await engine.mergeStatementsJson(JSON.stringify([one, two])));
+  assert.equal(both.continuityChecks.length, 1);
+  await assert.rejects(engine.mergeStatementsJson('{}'), {
+    message: 'Invalid StatementResult[] JSON: document: expected an array, found object',
+  });
+});
+
 test('failures raise Errors with the engine messages', async () => {
   await assert.rejects(engine.parseStatementSpans('[{"page":"1"}]', 'x.pdf'), {
     name: 'Error',
