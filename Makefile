@@ -34,9 +34,16 @@ test: build
 	@if [ "$(WASM)" = 1 ]; then \
 	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) npm run --silent test:engine; fi
 
+# The workbench window when there is a display; without one, the command-line tool as before.
+ifneq ($(DISPLAY)$(WAYLAND_DISPLAY),)
 run: build
+	@$(BUILD_DIR)/desktop/tallyvale
+else
+run: build
+	@echo "run: no display to open the workbench window on (DISPLAY is not set); running the command-line tool instead"
 	@$(BUILD_DIR)/cli/tallyvale-cli parse-spans examples/statement-spans.json \
 	  --file-name example-statement.pdf --pretty
+endif
 
 bench: setup
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLYVALE_BENCH=ON >/dev/null

@@ -1,0 +1,63 @@
+// Start-up: one decision from the command line, then either a one-line answer or the window
+// with the command runner behind it.
+#include "app.h"
+
+#include <iostream>
+
+#include "app_args.h"
+#include "app_identity.h"
+#include "command_runner.h"
+#include "commands.h"
+#include "platform.h"
+
+namespace tallyvale::desktop {
+
+namespace {
+
+int run_selftest(const AppArgs& args) {
+  std::cerr << "Tallyvale Desktop: the headless self-test has no checks yet";
+  if (args.samples_dir) std::cerr << " (samples folder: " << *args.samples_dir << ")";
+  std::cerr << "\n";
+  return 1;
+}
+
+int run_window(const AppArgs& args) {
+  std::unique_ptr<Shell> shell = make_shell(ShellOptions{.automation = args.automation});
+  CommandContext context{.dialogs = &shell->dialogs()};
+  Result<bool> ran = [&] {
+    CommandRunner runner(command_table(), context, [&shell](std::function<void()> task) {
+      shell->post_to_window_thread(std::move(task));
+    });
+    Result<bool> result =
+        shell->run([&runner](std::string name, std::string args_json, ReplyFn reply) {
+          runner.submit(std::move(name), std::move(args_json), std::move(reply));
+        });
+    // The window is gone: the command in progress finishes (its temporary files are removed)
+    // and nothing else starts.
+    runner.stop();
+    return result;
+  }();
+  if (!ran) {
+    std::cerr << kRunFailurePrefix << ": " << ran.error() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_app(const std::vector<std::string>& args) {
+  const AppArgs parsed = parse_app_args(args);
+  switch (parsed.mode) {
+    case AppMode::kVersion:
+      std::cout << kVersionLine << "\n";
+      return 0;
+    case AppMode::kSelfTest:
+      return run_selftest(parsed);
+    case AppMode::kWindow:
+      return run_window(parsed);
+  }
+  return 1;
+}
+
+}  // namespace tallyvale::desktop

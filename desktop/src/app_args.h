@@ -1,0 +1,23 @@
+// The command line of the desktop executable: which of its modes the process runs in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyvale::desktop {
+
+enum class AppMode { kVersion, kSelfTest, kWindow };
+
+struct AppArgs {
+  AppMode mode = AppMode::kWindow;
+  // Only read with the self-test: the argument after the first "--samples-dir" that has one.
+  std::optional<std::string> samples_dir;
+  // Window mode only: lets WebKitWebDriver drive the window.
+  bool automation = false;
+};
+
+// Scans every argument, the program path included; "--version"/"-V" wins over everything.
+AppArgs parse_app_args(const std::vector<std::string>& args);
+
+}  // namespace tallyvale::desktop

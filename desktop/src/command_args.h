@@ -1,0 +1,44 @@
+// Decoding of one command's JSON argument object into typed values. Every failure names the
+// argument key and the command, and is reported before the command runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tallyvale/records.h"
+#include "tallyvale/result.h"
+
+namespace tallyvale::desktop {
+
+class CommandArgs {
+ public:
+  // Fails unless `args` is a JSON object. Keys that no command reads are ignored.
+  static Result<CommandArgs> of(std::string_view command, const nlohmann::json& args);
+
+  Result<std::string> required_string(std::string_view key) const;
+  // Absent and null both mean "not given".
+  Result<std::optional<std::string>> optional_string(std::string_view key) const;
+  // Absent and null both read as false.
+  Result<bool> optional_flag(std::string_view key) const;
+  Result<std::optional<std::vector<PageSpan>>> optional_spans(std::string_view key) const;
+  // Present and not null; its content is left to the command.
+  Result<nlohmann::json> required_object(std::string_view key) const;
+
+ private:
+  CommandArgs(std::string_view command, const nlohmann::json& args)
+      : command_(command), args_(&args) {}
+
+  const nlohmann::json* find(std::string_view key) const;  // null when absent or JSON null
+  Failure missing(std::string_view key) const;
+  Failure wrong_type(std::string_view key, std::string_view expected,
+                     const nlohmann::json& found) const;
+
+  std::string command_;
+  const nlohmann::json* args_;
+};
+
+}  // namespace tallyvale::desktop

@@ -1,0 +1,66 @@
+// The command table: the eleven names the page may call, which thread each runs on, and the
+// dispatcher that decodes arguments and runs a command. Plain C++: no window needed.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform.h"
+#include "tallyvale/records_json.h"
+#include "tallyvale/result.h"
+
+namespace tallyvale::desktop {
+
+// What a command may use beyond its arguments. Nothing here outlives the process's window.
+struct CommandContext {
+  Dialogs* dialogs = nullptr;  // the dialog commands fail without it
+};
+
+// Dialogs must stay on the window's thread; long work goes to the command worker so that the
+// window keeps painting.
+enum class CommandThread { kWindow, kWorker };
+
+struct CommandSpec {
+  std::string_view name;
+  CommandThread thread;
+  Result<OrderedJson> (*run)(const nlohmann::json& args, CommandContext& context);
+};
+
+std::span<const CommandSpec> command_table();
+
+// Nothing for a name that is not in the table.
+const CommandSpec* find_command(std::string_view name);
+
+// The shell's answer to a name outside the table.
+std::string unknown_command_message(std::string_view name);
+
+// Reads the arguments strictly (a duplicated key is rejected) and runs the command on the
+// calling thread.
+Result<OrderedJson> run_command(const CommandSpec& spec, std::string_view args_json,
+                                CommandContext& context);
+
+// Looks the name up, decodes the arguments and runs the command on the calling thread.
+Result<OrderedJson> dispatch(std::string_view name, const nlohmann::json& args,
+                             CommandContext& context);
+// The same with the arguments as JSON text.
+Result<OrderedJson> dispatch(std::string_view name, std::string_view args_json,
+                             CommandContext& context);
+
+// The commands, one definition per group file.
+Result<OrderedJson> desktop_runtime_info(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> pick_pdf_file(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> pick_directory(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> pick_save_path(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> native_ocr_pdf_spans(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> native_save_export(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> watch_folder_process_once(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> start_watch_folder(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> stop_watch_folder(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> get_watch_folder_status(const nlohmann::json& args, CommandContext& context);
+
+}  // namespace tallyvale::desktop

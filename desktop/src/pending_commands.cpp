@@ -1,0 +1,27 @@
+// The parse, OCR and save commands until text acquisition and the export writers are built in:
+// each answers that it is not available rather than pretending to work.
+#include "commands.h"
+
+namespace tallyvale::desktop {
+
+namespace {
+
+Failure not_available(std::string_view command) {
+  return Failure{std::string(command) + " is not available yet in this build"};
+}
+
+}  // namespace
+
+Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json&, CommandContext&) {
+  return not_available("native_parse_and_reconcile");
+}
+
+Result<OrderedJson> native_ocr_pdf_spans(const nlohmann::json&, CommandContext&) {
+  return not_available("native_ocr_pdf_spans");
+}
+
+Result<OrderedJson> native_save_export(const nlohmann::json&, CommandContext&) {
+  return not_available("native_save_export");
+}
+
+}  // namespace tallyvale::desktop

@@ -1,0 +1,136 @@
+// Helpers for the desktop tests: a private folder, a scoped TMPDIR, whole-file reads, dialogs
+// that answer from a script, and a small statement to export.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "statement_builder.h"
+#include "tallyvale/parse.h"
+#include "tallyvale/records_json.h"
+
+namespace tallyvale::testing {
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tallyvale-desktop-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Points TMPDIR somewhere else for the length of a scope.
+class ScopedTmpdir {
+ public:
+  explicit ScopedTmpdir(const std::filesystem::path& folder) {
+    if (const char* old = getenv("TMPDIR")) previous_ = old;
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~ScopedTmpdir() {
+    if (previous_) {
+      setenv("TMPDIR", previous_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  ScopedTmpdir(const ScopedTmpdir&) = delete;
+  ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Dialogs that record what they were asked and answer with a fixed choice.
+class ScriptedDialogs final : public desktop::Dialogs {
+ public:
+  struct Request {
+    std::string kind;
+    std::optional<std::string> title;
+    std::string suggested_name;
+    desktop::FileFilter filter;
+  };
+
+  std::optional<std::string> answer;
+  std::vector<Request> requests;
+
+  std::optional<std::string> open_file(std::string_view title,
+                                       const desktop::FileFilter& filter) override {
+    requests.push_back({"open", std::string(title), "", filter});
+    return answer;
+  }
+  std::optional<std::string> choose_folder(std::optional<std::string_view> title) override {
+    requests.push_back(
+        {"folder", title ? std::optional<std::string>(*title) : std::nullopt, "", {}});
+    return answer;
+  }
+  std::optional<std::string> save_file(std::string_view title, std::string_view suggested_name,
+                                       const desktop::FileFilter& filter) override {
+    requests.push_back({"save", std::string(title), std::string(suggested_name), filter});
+    return answer;
+  }
+};
+
+// A reconciled three-row statement of "jan.pdf" as the page would send it.
+inline StatementResult small_statement() {
+  StatementResult statement;
+  statement.metadata.file_name = "jan.pdf";
+  statement.metadata.period_start = "2026-01-01";
+  statement.metadata.period_end = "2026-01-31";
+  statement.metadata.beginning_balance_cents = 100000;
+  statement.metadata.ending_balance_cents = 100000 + 250000 - 4500 - 12000;
+  statement.metadata.page_count = 1;
+  statement.transactions = {make_transaction(250000), make_transaction(-4500),
+                            make_transaction(-12000)};
+  statement.transactions[0].description = "Client payment";
+  statement.transactions[1].description = "Amazon Web Services";
+  statement.transactions[2].description = "Office rent";
+  number_transactions(statement.transactions);
+  return reconcile_statement(statement);
+}
+
+inline std::string small_statement_json() {
+  return write_json(to_json(small_statement()));
+}
+
+}  // namespace tallyvale::testing

@@ -1,0 +1,160 @@
+// Starts the real desktop app under its own Xvfb display and drives it with WebKitWebDriver:
+// the page loads from the app's origin and the command channel answers.
+// Usage: node webdriver_test.mjs <path to tallyvale> <samples folder>
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import net from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+const [appBinary, samplesDir] = process.argv.slice(2);
+if (!appBinary || !samplesDir) {
+  console.error("usage: node webdriver_test.mjs <tallyvale binary> <samples folder>");
+  process.exit(2);
+}
+
+const children = [];
+let driverUrl;
+let sessionId;
+let runtimeDir;
+
+// Xvfb picks a free display itself and writes its number to the given descriptor.
+async function startXvfb() {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  children.push(xvfb);
+  let stderr = "";
+  xvfb.stderr.on("data", (chunk) => (stderr += chunk));
+  let text = "";
+  for await (const chunk of xvfb.stdio[3]) {
+    text += chunk;
+    if (text.includes("\n")) break;
+  }
+  const display = text.trim();
+  assert.match(display, /^\d+$/, `Xvfb did not report a display: ${stderr}`);
+  return `:${display}`;
+}
+
+async function freePort() {
+  const server = net.createServer();
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  await once(server, "close");
+  return port;
+}
+
+async function webdriver(method, route, body) {
+  const response = await fetch(`${driverUrl}${route}`, {
+    method,
+    headers: { "Content-Type": "application/json; charset=utf-8" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = await response.json();
+  if (!response.ok) {
+    throw new Error(`${method} ${route}: ${response.status} ${JSON.stringify(json.value)}`);
+  }
+  return json.value;
+}
+
+async function waitForDriver() {
+  for (let attempt = 0; attempt < 200; attempt++) {
+    try {
+      const status = await webdriver("GET", "/status");
+      if (status.ready) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+// Runs one command through the page's channel; resolves {value, keys} or {error}. The keys are
+// read in the page: the driver's own serialisation does not keep their order.
+function invoke(command, args) {
+  return webdriver("POST", `/session/${sessionId}/execute/async`, {
+    script: `const done = arguments[arguments.length - 1];
+      const [command, args] = arguments;
+      if (!window.tallyvaleDesktop) { done({ error: "no channel" }); return; }
+      window.tallyvaleDesktop.invoke(command, args).then(
+        (value) => done({ value, keys: value && typeof value === "object" ? Object.keys(value) : null }),
+        (error) => done({ error: error instanceof Error ? error.message : String(error) }));`,
+    args: [command, args],
+  });
+}
+
+before(async () => {
+  const display = await startXvfb();
+  runtimeDir = mkdtempSync(path.join(tmpdir(), "tallyvale-webdriver-"));
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    stdio: ["ignore", "inherit", "inherit"],
+    env: { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtimeDir, NO_AT_BRIDGE: "1" },
+  });
+  children.push(driver);
+  driverUrl = `http://127.0.0.1:${port}`;
+  await waitForDriver();
+  const session = await webdriver("POST", "/session", {
+    capabilities: {
+      alwaysMatch: {
+        "webkitgtk:browserOptions": { binary: path.resolve(appBinary), args: ["--automation"] },
+      },
+    },
+  });
+  sessionId = session.sessionId;
+  await webdriver("POST", `/session/${sessionId}/timeouts`, { script: 120000 });
+});
+
+after(async () => {
+  if (sessionId) await webdriver("DELETE", `/session/${sessionId}`).catch(() => {});
+  for (const child of children.reverse()) {
+    child.kill("SIGTERM");
+    if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
+  }
+  if (runtimeDir) rmSync(runtimeDir, { recursive: true, force: true });
+});
+
+test("the window shows the embedded page from the app's origin", async () => {
+  await webdriver("POST", `/session/${sessionId}/url`, { url: "tallyvale://localhost/index.html" });
+  assert.equal(await webdriver("GET", `/session/${sessionId}/url`), "tallyvale://localhost/index.html");
+  const title = await webdriver("GET", `/session/${sessionId}/title`);
+  assert.match(title, /^Tallyvale/);
+});
+
+test("desktop_runtime_info answers through the channel", async () => {
+  const reply = await invoke("desktop_runtime_info", {});
+  assert.deepEqual(reply, {
+    keys: ["appName", "version", "engineVersion", "os", "arch", "ocrEngine"],
+    value: {
+      appName: "Tallyvale",
+      version: "0.1.0",
+      engineVersion: "statement-core/0.1.0 (Native Desktop)",
+      os: "linux",
+      arch: process.arch === "x64" ? "x86_64" : process.arch === "arm64" ? "aarch64" : process.arch,
+      ocrEngine: "Local Tesseract TSV (Configurable Path)",
+    },
+  });
+});
+
+test("failures reject the page's call with the command's message", async () => {
+  assert.deepEqual(await invoke("pick_save_path", { extension: "qbo" }), {
+    error: "Command pick_save_path: missing required argument 'defaultFilename'",
+  });
+  assert.deepEqual(await invoke("open_everything", {}), { error: "Unrecognised command 'open_everything'" });
+});
+
+test("the page cannot open other windows", async () => {
+  const opened = await webdriver("POST", `/session/${sessionId}/execute/sync`, {
+    script: "return window.open('tallyvale://localhost/index.html') === null;",
+    args: [],
+  });
+  assert.equal(opened, true);
+  const handles = await webdriver("GET", `/session/${sessionId}/window/handles`);
+  assert.equal(handles.length, 1);
+});
