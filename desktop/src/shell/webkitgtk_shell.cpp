@@ -64,45 +64,28 @@ void add_filter(GtkFileChooser* chooser, const FileFilter& filter) {
   gtk_file_chooser_add_filter(chooser, gtk_filter);  // takes the floating reference
 }
 
-// Every response but ACCEPT is a cancel; a path that is not valid UTF-8 cannot be handed to the
-// page and is treated as no choice.
-std::optional<std::string> run_chooser(GtkFileChooserNative* native) {
-  std::optional<std::string> chosen;
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT) {
-    GString_ filename(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native)));
-    if (filename) {
-      GError* error = nullptr;
-      GString_ utf8(g_filename_to_utf8(filename.get(), -1, nullptr, nullptr, &error));
-      if (utf8) {
-        chosen = std::string(utf8.get());
-      } else {
-        std::cerr << "Tallyvale Desktop: the chosen path is not valid UTF-8: " << error->message
-                  << "\n";
-        g_error_free(error);
-      }
-    }
-  }
-  g_object_unref(native);
-  return chosen;
-}
-
 class GtkDialogs final : public Dialogs {
  public:
   void set_parent(GtkWindow* parent) { parent_ = parent; }
+
+  // Closes the dialog that is open, as if cancelled, so that a closing app does not wait for it.
+  void cancel_open_dialog() {
+    if (open_ != nullptr) gtk_native_dialog_hide(GTK_NATIVE_DIALOG(open_));
+  }
 
   std::optional<std::string> open_file(std::string_view title, const FileFilter& filter) override {
     const std::string title_text(title);
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
         title_text.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     add_filter(GTK_FILE_CHOOSER(native), filter);
-    return run_chooser(native);
+    return run(native);
   }
 
   std::optional<std::string> choose_folder(std::optional<std::string_view> title) override {
     const std::string title_text(title.value_or("Select Folder"));
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
         title_text.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
-    return run_chooser(native);
+    return run(native);
   }
 
   std::optional<std::string> save_file(std::string_view title, std::string_view suggested_name,
@@ -114,11 +97,37 @@ class GtkDialogs final : public Dialogs {
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(native), TRUE);
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(native), name.c_str());
     add_filter(GTK_FILE_CHOOSER(native), filter);
-    return run_chooser(native);
+    return run(native);
   }
 
  private:
+  // Every response but ACCEPT is a cancel; a path that is not valid UTF-8 cannot be handed to the
+  // page and is treated as no choice.
+  std::optional<std::string> run(GtkFileChooserNative* native) {
+    std::optional<std::string> chosen;
+    open_ = native;
+    const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(native));
+    open_ = nullptr;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      GString_ filename(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native)));
+      if (filename) {
+        GError* error = nullptr;
+        GString_ utf8(g_filename_to_utf8(filename.get(), -1, nullptr, nullptr, &error));
+        if (utf8) {
+          chosen = std::string(utf8.get());
+        } else {
+          std::cerr << "Tallyvale Desktop: the chosen path is not valid UTF-8: " << error->message
+                    << "\n";
+          g_error_free(error);
+        }
+      }
+    }
+    g_object_unref(native);
+    return chosen;
+  }
+
   GtkWindow* parent_ = nullptr;
+  GtkFileChooserNative* open_ = nullptr;
 };
 
 // WebKit runs its web processes in a bubblewrap sandbox; on a machine that cannot create the
@@ -204,10 +213,14 @@ class WebKitGtkShell final : public Shell {
       signal_sources.push_back(g_unix_signal_add(
           signal_number,
           [](gpointer data) -> gboolean {
-            g_application_quit(G_APPLICATION(data));
+            auto* shell = static_cast<WebKitGtkShell*>(data);
+            shell->dialogs_.cancel_open_dialog();
+            if (GApplication* application = g_application_get_default()) {
+              g_application_quit(application);
+            }
             return G_SOURCE_CONTINUE;
           },
-          app));
+          this));
     }
     const int status = g_application_run(G_APPLICATION(app), 0, nullptr);
     for (const guint source : signal_sources)
@@ -289,6 +302,7 @@ class WebKitGtkShell final : public Shell {
                        shell->window_open_->store(false);
                        shell->window_ = nullptr;
                        shell->view_ = nullptr;
+                       shell->dialogs_.cancel_open_dialog();
                        shell->dialogs_.set_parent(nullptr);
                      }),
                      this);
