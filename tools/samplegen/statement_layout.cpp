@@ -82,9 +82,10 @@ std::string upper(std::string text) {
   return text;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// "Deposits and other credits" -> "deposits and other credits", but "ATM and ..." stays.
+std::string lower_first_word(std::string text) {
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
   }
   return text;
 }
@@ -506,7 +507,7 @@ std::vector<Page> bank_of_america(const StatementData& statement) {
     }
     body.push_back(Block{FlowLine{
         .advance = 15,
-        .cells = {bold(kLeftMargin, "Total " + lower(section.summary_label), 8.5),
+        .cells = {bold(kLeftMargin, "Total " + lower_first_word(section.summary_label), 8.5),
                   bold_right(kRightMargin, money(section_total(section), Dollar::kSign), 8.5)},
         .decoration = Decoration::kNone}});
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tallyvale/acquire.h"
+#include "tallyvale/merge.h"
 #include "tallyvale/ocr_spans.h"
 #include "tallyvale/parse.h"
 #include "tallyvale/vector_spans.h"
@@ -193,6 +194,16 @@ TEST(Samples, MonthsAreContinuous) {
   const StatementResult february = parse_sample("month-02.pdf", extraction);
   ASSERT_TRUE(january.metadata.ending_balance_cents.has_value());
   EXPECT_EQ(january.metadata.ending_balance_cents, february.metadata.beginning_balance_cents);
+
+  // Given in reverse, the merge still puts January first and finds the months continuous.
+  const MergeResult merge = merge_statements({february, january});
+  EXPECT_TRUE(merge.all_continuous);
+  ASSERT_EQ(merge.continuity_checks.size(), 1u);
+  EXPECT_EQ(merge.continuity_checks[0].from_file, "month-01.pdf");
+  EXPECT_EQ(merge.continuity_checks[0].gap_cents, 0);
+  EXPECT_TRUE(merge.duplicate_hints.empty());
+  EXPECT_EQ(merge.merged.transactions.size(), 27u);
+  EXPECT_TRUE(merge.merged.reconciliation.reconciled) << merge.merged.reconciliation.status_message;
 }
 
 // Needs pdftoppm and tesseract, as the desktop's self-test does.
