@@ -23,7 +23,8 @@ constexpr const char* kUsage =
 void write_statement(const samplegen::StatementData& statement, const std::string& path) {
   const auto pages = samplegen::lay_out(statement);
   samplegen::write_text_pdf(pages, path, samplegen::uses_contents_array(statement.layout));
-  std::cout << "samplegen: wrote " << path << " (" << pages.size() << " pages, "
+  std::cout << "samplegen: wrote " << path << " (" << pages.size()
+            << (pages.size() == 1 ? " page, " : " pages, ")
             << samplegen::transaction_count(statement) << " transactions)\n";
 }
 
