@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tallyvale/acquire.h"
@@ -220,6 +221,20 @@ TEST(Samples, ScannedSampleReconcilesThroughOcr) {
   expect_statement(statement, Expected{"scanned-chase-image.pdf", BankProfile::kChase,
                                        "Business Checking", "8302", "2026-10-01", "2026-10-31", 1,
                                        10, 821450, 242420, false, true, 0, std::nullopt});
+  // Every date and amount is read exactly, not just a sum that happens to agree.
+  const std::vector<std::pair<std::string, int64_t>> rows = {
+      {"2026-10-02", 342000},  {"2026-10-09", 218640},  {"2026-10-16", 297500},
+      {"2026-10-23", 164025},  {"2026-10-12", -245000}, {"2026-10-05", -531872},
+      {"2026-10-07", -120466}, {"2026-10-14", -21985},  {"2026-10-19", -531872},
+      {"2026-10-28", -150000},
+  };
+  ASSERT_EQ(statement.transactions.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(statement.transactions[i].date, rows[i].first);
+    EXPECT_EQ(statement.transactions[i].amount_cents, rows[i].second);
+  }
+  EXPECT_EQ(statement.transactions[4].check_number, "3057");
 }
 
 }  // namespace
