@@ -1,7 +1,13 @@
+// The parse pipeline: line assembly, bank detection, header facts, rows with their
+// identifiers, the period fallback, warnings and reconciliation, in that order.
 #include "tallyvale/parse.h"
 
 #include "tallyvale/fitid.h"
+#include "tallyvale/header_facts.h"
+#include "tallyvale/line_assembly.h"
+#include "tallyvale/profile.h"
 #include "tallyvale/reconcile.h"
+#include "tallyvale/rows.h"
 
 namespace tallyvale {
 
@@ -20,22 +26,30 @@ std::vector<std::string> warnings_for(const StatementMetadata& metadata,
 }  // namespace
 
 StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name) {
+  const LineSet line_set = assemble_lines(spans);
+  const BankProfile profile = detect_profile(line_set.lines);
+  HeaderFacts facts = extract_header_facts(line_set.lines);
+  ExtractedRows rows =
+      extract_rows(line_set.lines, profile, facts.period, facts.default_year, file_name);
+
   StatementResult result;
-  result.metadata.file_name = std::string(file_name);
-
-  // Line assembly, profile detection, header facts and rows read `spans` here as they arrive;
-  // until then every input reads as a statement without lines.
-  (void)spans;
-
-  assign_fitids(result.transactions);
-  if (!result.metadata.period_start && !result.transactions.empty()) {
-    result.metadata.period_start = result.transactions.front().date;
-    result.metadata.period_end = result.transactions.back().date;
-  }
-  result.warnings = warnings_for(result.metadata, result.transactions);
-
-  result.reconciliation = reconcile(result.metadata.beginning_balance_cents,
-                                    result.metadata.ending_balance_cents, result.transactions);
+  StatementMetadata& metadata = result.metadata;
+  metadata.file_name = std::string(file_name);
+  metadata.bank_profile = profile;
+  metadata.bank_name = std::string(profile_display_name(profile));
+  metadata.account_label = std::move(facts.account_label);
+  metadata.account_last4 = std::move(facts.account_last4);
+  metadata.currency = std::move(facts.currency);
+  metadata.period_start = std::move(rows.period_start);
+  metadata.period_end = std::move(rows.period_end);
+  metadata.beginning_balance_cents = facts.beginning_balance_cents;
+  metadata.ending_balance_cents = facts.ending_balance_cents;
+  metadata.page_count = line_set.page_count;
+  metadata.filtered_noise_lines = line_set.filtered_noise_lines;
+  result.transactions = std::move(rows.transactions);
+  result.warnings = warnings_for(metadata, result.transactions);
+  result.reconciliation = reconcile(metadata.beginning_balance_cents, metadata.ending_balance_cents,
+                                    result.transactions);
   return result;
 }
 

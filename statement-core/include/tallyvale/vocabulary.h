@@ -1,0 +1,268 @@
+// Every word the engine looks for on a statement, kept as data: bank detection rules, section
+// titles, column headers, balance labels and markers. Adding a bank's words happens here only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tallyvale/records.h"
+
+namespace tallyvale::vocabulary {
+
+// All keywords are lower case and are compared with lower-cased text.
+enum class Match : uint8_t {
+  kEquals,    // the whole trimmed text
+  kContains,  // a plain substring
+};
+
+struct Keyword {
+  Match match;
+  std::string_view word;
+};
+
+// --- Bank detection over the first lines of a statement --------------------------------------
+
+inline constexpr std::size_t kProfileDetectionLines = 80;
+
+inline constexpr std::string_view kChaseWords[] = {"jpmorgan chase", "chase business",
+                                                   "chase total checking", "chase.com"};
+inline constexpr std::string_view kBankOfAmericaWords[] = {"bank of america", "bankofamerica.com"};
+inline constexpr std::string_view kWellsFargoWords[] = {"wells fargo", "wellsfargo.com"};
+inline constexpr std::string_view kMercuryWords[] = {
+    "mercury.com", "mercury technologies", "mercury checking", "choice financial", "column n.a."};
+inline constexpr std::string_view kStripeWords[] = {"stripe.com", "stripe balance"};
+inline constexpr std::string_view kWiseWords[] = {"wise business", "wise.com", "wise us inc"};
+inline constexpr std::string_view kAmexWords[] = {"american express", "amex"};
+
+// A rule holds when the text contains `required` (when not empty) and any of `any_of`.
+struct ProfileRule {
+  BankProfile profile;
+  std::string_view required;
+  std::span<const std::string_view> any_of;
+};
+
+// Tested in this order; the first rule that holds decides, so the order settles every tie.
+inline constexpr ProfileRule kProfileRules[] = {
+    {BankProfile::kChase, "", kChaseWords},
+    {BankProfile::kBankOfAmerica, "", kBankOfAmericaWords},
+    {BankProfile::kWellsFargo, "", kWellsFargoWords},
+    // "Mercury" alone is as likely a payee as the bank.
+    {BankProfile::kMercury, "mercury", kMercuryWords},
+    {BankProfile::kStripe, "stripe", kStripeWords},
+    {BankProfile::kWise, "", kWiseWords},
+    {BankProfile::kAmex, "", kAmexWords},
+};
+
+// --- Sections, summary boxes and summary lines -----------------------------------------------
+
+inline constexpr std::string_view kDefaultSectionName = "Transactions";
+
+inline constexpr Keyword kCreditSectionKeywords[] = {
+    {Match::kContains, "deposits and additions"},
+    {Match::kContains, "deposits & additions"},
+    {Match::kContains, "deposits and other credits"},
+    {Match::kContains, "payments and credits"},
+    {Match::kEquals, "credits"},
+    {Match::kEquals, "deposits"},
+};
+
+inline constexpr Keyword kDebitSectionKeywords[] = {
+    {Match::kContains, "electronic withdrawals"},
+    {Match::kContains, "atm & debit card withdrawals"},
+    {Match::kContains, "atm and debit card"},
+    {Match::kContains, "checks paid"},
+    {Match::kContains, "other withdrawals"},
+    {Match::kContains, "withdrawals and subtractions"},
+    {Match::kContains, "withdrawals & debits"},
+    {Match::kContains, "service fees"},
+    {Match::kContains, "fees and charges"},
+    {Match::kContains, "new charges"},
+};
+
+// Card statements list purchases under a plain "Charges" title.
+inline constexpr Keyword kAmexDebitSectionKeywords[] = {
+    {Match::kContains, "charges"},
+};
+
+inline constexpr Keyword kNeutralSectionKeywords[] = {
+    {Match::kEquals, "transactions"},        {Match::kEquals, "account activity"},
+    {Match::kEquals, "all transactions"},    {Match::kEquals, "transaction detail"},
+    {Match::kEquals, "transaction history"},
+};
+
+// Longer lines are sentences that happen to mention a section word, not titles.
+inline constexpr std::size_t kMaxSectionHeaderBytes = 80;
+
+// Totals repeat a section's name ("Total Deposits and Additions") without opening it.
+inline constexpr std::string_view kTotalPrefix = "total ";
+
+inline constexpr Keyword kSummaryBoxTitles[] = {
+    {Match::kEquals, "account summary"},
+    {Match::kEquals, "balance summary"},
+    {Match::kEquals, "checking summary"},
+    {Match::kEquals, "statement summary"},
+    {Match::kEquals, "summary of account activity"},
+};
+
+inline constexpr std::string_view kSummaryLineStarts[] = {
+    "total ",          "subtotal",         "beginning balance", "opening balance", "ending balance",
+    "closing balance", "previous balance", "new balance",       "balance forward",
+};
+inline constexpr std::string_view kSummaryLineContains[] = {
+    "total deposits", "total withdrawals", "total electronic", "total checks",
+    "total credits",  "total debits",      "net change",
+};
+
+// Summary lines that close a table: rows stop until the next section or header row.
+inline constexpr std::string_view kClosingSummaryStarts[] = {"total "};
+inline constexpr std::string_view kClosingSummaryContains[] = {"ending balance"};
+
+// --- Column header rows ----------------------------------------------------------------------
+
+enum class ColumnKind : uint8_t { kDate, kDescription, kCredit, kDebit, kBalance, kAmount };
+
+struct ColumnHeaderWord {
+  ColumnKind kind;
+  Keyword keyword;
+};
+
+// Tested per cell in this order; the first entry that matches gives the cell's kind.
+inline constexpr ColumnHeaderWord kColumnHeaderWords[] = {
+    {ColumnKind::kDate, {Match::kEquals, "date"}},
+    {ColumnKind::kDate, {Match::kEquals, "post date"}},
+    {ColumnKind::kDate, {Match::kEquals, "date paid"}},
+    {ColumnKind::kDate, {Match::kEquals, "trans date"}},
+    {ColumnKind::kDescription, {Match::kContains, "description"}},
+    {ColumnKind::kDescription, {Match::kContains, "details"}},
+    {ColumnKind::kDescription, {Match::kContains, "merchant"}},
+    {ColumnKind::kDescription, {Match::kContains, "payee"}},
+    {ColumnKind::kDescription, {Match::kContains, "particulars"}},
+    {ColumnKind::kDescription, {Match::kContains, "transaction"}},
+    {ColumnKind::kCredit, {Match::kEquals, "credits"}},
+    {ColumnKind::kCredit, {Match::kEquals, "credit"}},
+    {ColumnKind::kCredit, {Match::kContains, "deposits"}},
+    {ColumnKind::kCredit, {Match::kContains, "additions"}},
+    {ColumnKind::kCredit, {Match::kEquals, "inflow"}},
+    {ColumnKind::kDebit, {Match::kEquals, "debits"}},
+    {ColumnKind::kDebit, {Match::kEquals, "debit"}},
+    {ColumnKind::kDebit, {Match::kContains, "withdrawals"}},
+    {ColumnKind::kDebit, {Match::kContains, "subtractions"}},
+    {ColumnKind::kDebit, {Match::kEquals, "outflow"}},
+    {ColumnKind::kBalance, {Match::kEquals, "balance"}},
+    {ColumnKind::kAmount, {Match::kEquals, "amount"}},
+    {ColumnKind::kAmount, {Match::kEquals, "usd amount"}},
+    {ColumnKind::kAmount, {Match::kEquals, "amount (usd)"}},
+    {ColumnKind::kBalance, {Match::kEquals, "ending balance"}},
+    {ColumnKind::kBalance, {Match::kEquals, "running balance"}},
+    {ColumnKind::kBalance, {Match::kEquals, "ending daily balance"}},
+};
+
+// --- Header facts ----------------------------------------------------------------------------
+
+inline constexpr std::string_view kBeginningBalanceLabels[] = {
+    "beginning balance", "opening balance", "previous balance", "starting balance"};
+inline constexpr std::string_view kBeginningBalanceExclusions[] = {"average"};
+inline constexpr std::string_view kEndingBalanceLabels[] = {"ending balance", "closing balance",
+                                                            "new balance"};
+inline constexpr std::string_view kEndingBalanceExclusions[] = {"average", "daily"};
+
+inline constexpr std::string_view kAccountNumberMarkers[] = {"account number", "account #",
+                                                             "acct #", "card ending"};
+
+struct AccountLabelWord {
+  std::string_view word;
+  std::string_view label;
+};
+
+// The first entry the line contains gives the label; entries of one label stand together, so
+// this is "the first rule that holds".
+inline constexpr AccountLabelWord kAccountLabelWords[] = {
+    {"business complete checking", "Business Checking"},
+    {"business checking", "Business Checking"},
+    {"fundamentals banking", "Business Checking"},
+    {"startup checking", "Operating Checking"},
+    {"operating checking", "Operating Checking"},
+    {"corporate card", "Credit Card"},
+    {"business platinum", "Credit Card"},
+    {"credit card", "Credit Card"},
+    {"savings", "Business Savings"},
+};
+
+// Only the first lines of page 1 name the account kind; later mentions are ads and notes.
+inline constexpr std::size_t kAccountLabelLines = 15;
+
+struct CurrencyMarker {
+  std::string_view word;
+  std::string_view code;
+};
+
+// The first entry the line contains gives the code (EUR markers before GBP markers).
+inline constexpr CurrencyMarker kCurrencyMarkers[] = {
+    {"currency: eur", "EUR"},
+    {"\xE2\x82\xAC" /* € */, "EUR"},
+    {"currency: gbp", "GBP"},
+    {"\xC2\xA3" /* £ */, "GBP"},
+};
+
+// --- Rows: continuation lines, check numbers, references, payees ----------------------------
+
+// Header and footer lines that follow a row are not part of its description.
+inline constexpr std::string_view kNonContinuationStarts[] = {"statement ", "account ", "period",
+                                                              "page "};
+inline constexpr std::string_view kNonContinuationContains[] = {"beginning balance",
+                                                                "ending balance"};
+
+inline constexpr std::string_view kCheckNumberMarkers[] = {"check #", "check no.", "check no ",
+                                                           "chk #", "check "};
+inline constexpr std::string_view kReferenceMarkers[] = {
+    "ref #", "ref:", "trace #", "trace:", "id:", "conf #", "trn:"};
+
+// Compared case-sensitively with the description as printed.
+inline constexpr std::string_view kPayeeCutMarkers[] = {
+    " - ", " / ", " Ref ", " REF ", " Trace ", " ID: ", " PPD ", " CCD ", " WEB "};
+
+// A check row often prints only a date and an amount; it is named after its section.
+inline constexpr std::string_view kCheckSectionWord = "check";
+inline constexpr std::string_view kCheckPaidDescription = "Check Paid";
+
+// --- Matching --------------------------------------------------------------------------------
+
+// Lower-cases ASCII letters of `s` into `out`, reusing its buffer: passes lower-case every
+// line once and keep one buffer for it.
+void assign_lower(std::string& out, std::string_view s);
+
+// `lower` is already lower-cased; equals compares the trimmed text.
+bool matches(const Keyword& keyword, std::string_view lower);
+bool matches_any(std::span<const Keyword> keywords, std::string_view lower);
+bool contains_any(std::span<const std::string_view> words, std::string_view lower);
+bool starts_with_any(std::span<const std::string_view> words, std::string_view lower);
+
+// Direction a section title announces.
+enum class SectionKind : uint8_t { kCredit, kDebit, kNeutral };
+
+// Credit, debit and neutral titles are tried in that order; "charges" counts for amex only.
+std::optional<SectionKind> match_section(std::string_view lower_line, BankProfile profile);
+
+bool is_summary_box_title(std::string_view lower_line);
+
+// Totals and balance lines that are never transactions.
+bool is_summary_line(std::string_view lower_line);
+
+// A summary line that ends a table ("Total ...", "Ending balance ...").
+bool is_closing_summary_line(std::string_view lower_line);
+
+std::optional<ColumnKind> classify_column_header(std::string_view lower_cell);
+
+bool is_beginning_balance_label(std::string_view lower_line);
+bool is_ending_balance_label(std::string_view lower_line);
+bool has_account_number_marker(std::string_view lower_line);
+std::optional<std::string_view> account_label_for(std::string_view lower_line);
+std::optional<std::string_view> currency_for(std::string_view lower_line);
+
+// A line after a row that still belongs to the page, not to the row's description.
+bool is_non_continuation_line(std::string_view lower_line);
+
+}  // namespace tallyvale::vocabulary

@@ -1,0 +1,118 @@
+// Matching of lower-cased statement text against the keyword tables.
+#include "tallyvale/vocabulary.h"
+
+#include "tallyvale/text.h"
+
+namespace tallyvale::vocabulary {
+
+namespace {
+
+// `trimmed` is `lower` without surrounding white space, worked out once per text because
+// every table has several equals entries.
+bool matches_trimmed(const Keyword& keyword, std::string_view lower, std::string_view trimmed) {
+  if (keyword.match == Match::kEquals) return trimmed == keyword.word;
+  return lower.find(keyword.word) != std::string_view::npos;
+}
+
+}  // namespace
+
+void assign_lower(std::string& out, std::string_view s) {
+  out.assign(s);
+  // Plain arithmetic rather than a call per character: this runs over every line.
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+bool matches(const Keyword& keyword, std::string_view lower) {
+  return matches_trimmed(keyword, lower, text::trim(lower));
+}
+
+bool matches_any(std::span<const Keyword> keywords, std::string_view lower) {
+  const std::string_view trimmed = text::trim(lower);
+  for (const Keyword& keyword : keywords) {
+    if (matches_trimmed(keyword, lower, trimmed)) return true;
+  }
+  return false;
+}
+
+bool contains_any(std::span<const std::string_view> words, std::string_view lower) {
+  for (std::string_view word : words) {
+    if (lower.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+bool starts_with_any(std::span<const std::string_view> words, std::string_view lower) {
+  for (std::string_view word : words) {
+    if (lower.starts_with(word)) return true;
+  }
+  return false;
+}
+
+std::optional<SectionKind> match_section(std::string_view lower_line, BankProfile profile) {
+  if (matches_any(kCreditSectionKeywords, lower_line)) return SectionKind::kCredit;
+  if (matches_any(kDebitSectionKeywords, lower_line)) return SectionKind::kDebit;
+  if (profile == BankProfile::kAmex && matches_any(kAmexDebitSectionKeywords, lower_line)) {
+    return SectionKind::kDebit;
+  }
+  if (matches_any(kNeutralSectionKeywords, lower_line)) return SectionKind::kNeutral;
+  return std::nullopt;
+}
+
+bool is_summary_box_title(std::string_view lower_line) {
+  return matches_any(kSummaryBoxTitles, lower_line);
+}
+
+bool is_summary_line(std::string_view lower_line) {
+  return starts_with_any(kSummaryLineStarts, lower_line) ||
+         contains_any(kSummaryLineContains, lower_line);
+}
+
+bool is_closing_summary_line(std::string_view lower_line) {
+  return starts_with_any(kClosingSummaryStarts, lower_line) ||
+         contains_any(kClosingSummaryContains, lower_line);
+}
+
+std::optional<ColumnKind> classify_column_header(std::string_view lower_cell) {
+  const std::string_view trimmed = text::trim(lower_cell);
+  for (const ColumnHeaderWord& entry : kColumnHeaderWords) {
+    if (matches_trimmed(entry.keyword, lower_cell, trimmed)) return entry.kind;
+  }
+  return std::nullopt;
+}
+
+bool is_beginning_balance_label(std::string_view lower_line) {
+  return contains_any(kBeginningBalanceLabels, lower_line) &&
+         !contains_any(kBeginningBalanceExclusions, lower_line);
+}
+
+bool is_ending_balance_label(std::string_view lower_line) {
+  return contains_any(kEndingBalanceLabels, lower_line) &&
+         !contains_any(kEndingBalanceExclusions, lower_line);
+}
+
+bool has_account_number_marker(std::string_view lower_line) {
+  return contains_any(kAccountNumberMarkers, lower_line);
+}
+
+std::optional<std::string_view> account_label_for(std::string_view lower_line) {
+  for (const AccountLabelWord& entry : kAccountLabelWords) {
+    if (lower_line.find(entry.word) != std::string_view::npos) return entry.label;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> currency_for(std::string_view lower_line) {
+  for (const CurrencyMarker& marker : kCurrencyMarkers) {
+    if (lower_line.find(marker.word) != std::string_view::npos) return marker.code;
+  }
+  return std::nullopt;
+}
+
+bool is_non_continuation_line(std::string_view lower_line) {
+  return starts_with_any(kNonContinuationStarts, lower_line) ||
+         contains_any(kNonContinuationContains, lower_line);
+}
+
+}  // namespace tallyvale::vocabulary

@@ -1,0 +1,168 @@
+// Tests for the header pass: balances from the rightmost amount, labels that only look like
+// balances, account digits, the account kind on the first lines of page 1, and currency.
+#include "tallyvale/header_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "line_builder.h"
+
+namespace tallyvale {
+namespace {
+
+using testing::At;
+using testing::LineBuilder;
+
+std::vector<StatementLine> text_lines(const std::vector<std::string>& texts) {
+  LineBuilder builder;
+  for (const std::string& t : texts)
+    builder.text(t);
+  return builder.lines();
+}
+
+TEST(HeaderFacts, Balances) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> lines;
+    std::optional<int64_t> beginning;
+    std::optional<int64_t> ending;
+  };
+  const Case cases[] = {
+      {"the year is not an amount",
+       {"Beginning Balance on December 1, 2026 $1,234.56"},
+       123456,
+       std::nullopt},
+      {"parenthesised is negative", {"Previous Balance (50.00)"}, -5000, std::nullopt},
+      {"new balance", {"New Balance $1,000.00"}, std::nullopt, 100000},
+      {"averages and daily balances are not balances",
+       {"Average Daily Balance $2,000.00", "Average Ending Balance $3.00",
+        "Ending Daily Balance 4.00"},
+       std::nullopt,
+       std::nullopt},
+      {"a label without an amount keeps looking",
+       {"Beginning Balance", "Opening balance 12.00", "Starting balance 99.00"},
+       1200,
+       std::nullopt},
+      {"the first labelled line with an amount wins",
+       {"Closing Balance $5.00", "Ending Balance $6.00"},
+       std::nullopt,
+       500},
+      {"one line may carry both labels", {"Beginning balance 1.00 ending balance 2.00"}, 200, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HeaderFacts facts = extract_header_facts(text_lines(c.lines));
+    EXPECT_EQ(facts.beginning_balance_cents, c.beginning);
+    EXPECT_EQ(facts.ending_balance_cents, c.ending);
+  }
+}
+
+TEST(HeaderFacts, RightmostAmountPrefersLaterCellsThenLaterTokens) {
+  struct Case {
+    std::vector<At> cells;
+    std::optional<int64_t> expected;
+  };
+  const Case cases[] = {
+      {{{50, "Ending Balance"}, {300, "$10.00"}, {400, "$20.00"}}, 2000},
+      {{{50, "Ending Balance 1.00 2.00"}, {400, "Page 3"}}, 200},
+      {{{50, "Ending Balance"}, {400, "-$7.25"}}, -725},
+      {{{50, "Ending Balance"}, {400, "n/a"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells[0].text);
+    LineBuilder builder;
+    builder.line(c.cells);
+    const std::optional<ParsedAmount> amount = rightmost_amount(builder.lines()[0]);
+    EXPECT_EQ(amount ? std::optional<int64_t>(amount->cents) : std::nullopt, c.expected);
+  }
+}
+
+TEST(HeaderFacts, AccountDigits) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"Account Number: 1234 5678 9012"}, "9012"},
+      {{"Account # ending 12", "Acct # 5566"}, "5566"},
+      {{"Account number 000123456 Statement date 12/31/2026"}, "2026"},
+      {{"Card Ending 4-1008"}, "1008"},
+      {{"Routing 021000021"}, "0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    EXPECT_EQ(extract_header_facts(text_lines(c.lines)).account_last4, c.expected);
+  }
+}
+
+TEST(HeaderFacts, AccountLabelOnlyOnTheFirstLinesOfPageOne) {
+  LineBuilder early;
+  early.text("Harbor Bank").text("Statement").text("Business Checking");
+  EXPECT_EQ(extract_header_facts(early.lines()).account_label, "Business Checking");
+
+  LineBuilder page_two;
+  page_two.text("Harbor Bank").page(2).text("Business Checking");
+  EXPECT_EQ(extract_header_facts(page_two.lines()).account_label, "Checking Account");
+
+  std::vector<std::string> texts(15, "filler");
+  texts.push_back("Business Savings");  // line 16, counted from 0 as 15
+  EXPECT_EQ(extract_header_facts(text_lines(texts)).account_label, "Checking Account");
+  texts[14] = "Premier Savings";
+  EXPECT_EQ(extract_header_facts(text_lines(texts)).account_label, "Business Savings");
+
+  // The first label found stays, and rules are tried in order on each line.
+  EXPECT_EQ(extract_header_facts(text_lines({"Corporate Card and savings", "Business Checking"}))
+                .account_label,
+            "Credit Card");
+}
+
+TEST(HeaderFacts, CurrencyFollowsTheLastMarker) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"Currency: EUR",
+        "Fee \xC2\xA3"
+        "3.50"},
+       "GBP"},
+      {{"Fee \xC2\xA3"
+        "3.50",
+        "Total \xE2\x82\xAC"
+        "12.00"},
+       "EUR"},
+      {{"\xE2\x82\xAC and \xC2\xA3 on one line"}, "EUR"},
+      {{"No marker"}, "USD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    EXPECT_EQ(extract_header_facts(text_lines(c.lines)).currency, c.expected);
+  }
+}
+
+TEST(HeaderFacts, FirstPeriodAndItsEndYear) {
+  const HeaderFacts facts = extract_header_facts(text_lines(
+      {"Statement Period: 12/01/2026 through 01/31/2027", "For 03/01/2025 to 03/31/2025"}));
+  ASSERT_TRUE(facts.period);
+  EXPECT_EQ(format_date(facts.period->start), "2026-12-01");
+  EXPECT_EQ(format_date(facts.period->end), "2027-01-31");
+  EXPECT_EQ(facts.default_year, 2027);
+
+  const HeaderFacts none = extract_header_facts(text_lines({"Harbor Bank"}));
+  EXPECT_FALSE(none.period);
+  EXPECT_EQ(none.default_year, 2026);
+}
+
+TEST(HeaderFacts, NoiseLinesCount) {
+  LineBuilder builder;
+  builder.noise({{50, "Account Number 9876543210"}}).noise({{50, "Ending Balance $1.00"}});
+  const HeaderFacts facts = extract_header_facts(builder.lines());
+  EXPECT_EQ(facts.account_last4, "3210");
+  EXPECT_EQ(facts.ending_balance_cents, 100);
+}
+
+}  // namespace
+}  // namespace tallyvale

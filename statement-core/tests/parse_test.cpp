@@ -1,0 +1,157 @@
+// End-to-end tests of the parse pipeline: a three-page statement from spans to a reconciled
+// statement with byte-stable JSON, and hostile input that must still give a statement.
+#include "tallyvale/parse.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "span_builder.h"
+#include "tallyvale/records_json.h"
+#include "three_page_statement.h"
+
+namespace tallyvale {
+namespace {
+
+// "p2:8 2027-01-05 -250000 bal 625059 [Electronic Withdrawals] ACH PAYMENT - ..." per row.
+std::string show(const Transaction& tx) {
+  std::string out = "p" + std::to_string(tx.page) + ":" + std::to_string(tx.line_index) + " " +
+                    tx.date + " " + std::to_string(tx.amount_cents);
+  if (tx.running_balance_cents) out += " bal " + std::to_string(*tx.running_balance_cents);
+  return out + " [" + tx.section + "] " + tx.description;
+}
+
+TEST(ParseStatementEndToEnd, ThreePageStatementReconcilesToTheCent) {
+  const StatementResult s = parse_statement(testing::three_page_statement_spans(), "dec.pdf");
+
+  const StatementMetadata& m = s.metadata;
+  EXPECT_EQ(m.file_name, "dec.pdf");
+  EXPECT_EQ(m.bank_profile, BankProfile::kChase);
+  EXPECT_EQ(m.bank_name, "Chase Business / Banking");
+  EXPECT_EQ(m.account_label, "Business Checking");
+  EXPECT_EQ(m.account_last4, "6789");
+  EXPECT_EQ(m.currency, "USD");
+  EXPECT_EQ(m.period_start, "2026-12-15");
+  EXPECT_EQ(m.period_end, "2027-01-14");
+  EXPECT_EQ(m.beginning_balance_cents, 500000);
+  EXPECT_EQ(m.ending_balance_cents, 601675);
+  EXPECT_EQ(m.page_count, 3u);
+  // Three footers, and the bank header and account line on pages 2 and 3.
+  EXPECT_EQ(m.filtered_noise_lines, 7u);
+
+  std::vector<std::string> rows;
+  for (const Transaction& tx : s.transactions)
+    rows.push_back(show(tx));
+  const std::vector<std::string> expected = {
+      "p1:9 2026-12-16 125000 bal 625000 [Deposits and Additions] ACH DEPOSIT STRIPE PAYOUT "
+      "ORIG CO NAME:STRIPE REF #ST12345",
+      "p1:11 2026-12-20 30000 bal 655000 [Deposits and Additions] MOBILE DEPOSIT",
+      "p1:12 2026-12-28 200000 bal 855000 [Deposits and Additions] WIRE TRANSFER IN ACME CORP",
+      "p1:13 2027-01-03 41525 bal 896525 [Deposits and Additions] ACH DEPOSIT SQUARE INC "
+      "SETTLEMENT BATCH 0103",
+      "p2:6 2026-12-18 -12652 bal 883873 [Electronic Withdrawals] ACH DEBIT COMCAST CABLE",
+      "p2:7 2026-12-22 -8814 bal 875059 [Electronic Withdrawals] CARD PURCHASE OFFICE DEPOT",
+      "p2:8 2027-01-05 -250000 bal 625059 [Electronic Withdrawals] ACH PAYMENT - GUSTO PAYROLL "
+      "PPD ID: 998877",
+      "p2:9 2027-01-10 -1500 bal 623559 [Electronic Withdrawals] MONTHLY SERVICE FEE",
+      "p3:4 2026-12-30 -20000 bal 603559 [Checks Paid] CHECK # 1043",
+      "p3:5 2027-01-08 -1884 bal 601675 [Checks Paid] Check Paid",
+  };
+  EXPECT_EQ(rows, expected);
+
+  ASSERT_EQ(s.transactions.size(), expected.size());
+  const Transaction& first = s.transactions[0];
+  EXPECT_EQ(first.id, "tx-0001");
+  EXPECT_EQ(first.raw_date, "12/16");
+  EXPECT_EQ(first.payee, "ACH DEPOSIT STRIPE PAYOUT");
+  EXPECT_EQ(first.reference, "ST12345");
+  EXPECT_EQ(first.source_file, "dec.pdf");
+  EXPECT_EQ(first.fitid.size(), 22u);
+  const Transaction& payroll = s.transactions[6];
+  EXPECT_EQ(payroll.payee, "ACH PAYMENT");
+  EXPECT_EQ(payroll.reference, "998877");
+  EXPECT_EQ(payroll.direction, Direction::kDebit);
+  EXPECT_EQ(s.transactions[8].check_number, "1043");
+  EXPECT_EQ(s.transactions[9].check_number, std::nullopt);
+  EXPECT_EQ(s.transactions[9].id, "tx-0010");
+
+  EXPECT_TRUE(s.warnings.empty());
+  const ReconciliationSummary& r = s.reconciliation;
+  EXPECT_TRUE(r.reconciled);
+  EXPECT_TRUE(r.has_running_balance);
+  EXPECT_EQ(r.total_credits_cents, 396525);
+  EXPECT_EQ(r.total_debits_cents, 294850);
+  EXPECT_EQ(r.discrepancy_cents, 0);
+  EXPECT_TRUE(r.discrepancy_rows.empty());
+  EXPECT_EQ(r.status_message,
+            "RECONCILED \u00B7 $5,000.00 + $3,965.25 \u2212 $2,948.50 = $6,016.75 ($0.00 "
+            "variance)");
+}
+
+TEST(ParseStatementEndToEnd, JsonIsByteStableAndIndependentOfSpanOrder) {
+  const std::vector<PageSpan> spans = testing::three_page_statement_spans();
+  const std::string first = write_json(to_json(parse_statement(spans, "dec.pdf")));
+  const std::string second = write_json(to_json(parse_statement(spans, "dec.pdf")));
+  EXPECT_EQ(first, second);
+
+  // A text layer hands spans over in no particular order.
+  std::vector<PageSpan> reversed(spans.rbegin(), spans.rend());
+  EXPECT_EQ(write_json(to_json(parse_statement(reversed, "dec.pdf"))), first);
+}
+
+TEST(ParseStatementEndToEnd, WithoutAPeriodRowsUseTheDefaultYearAndSetThePeriod) {
+  testing::SpanBuilder b;
+  b.row({{50, "03/14 Coffee"}, {400, "3.00"}}).row({{50, "02/01 Tea"}, {400, "2.00"}});
+  const StatementResult s = parse_statement(b.spans(), "x.pdf");
+  ASSERT_EQ(s.transactions.size(), 2u);
+  EXPECT_EQ(s.transactions[0].date, "2026-03-14");
+  EXPECT_EQ(s.metadata.period_start, "2026-03-14");
+  EXPECT_EQ(s.metadata.period_end, "2026-02-01");
+  EXPECT_EQ(s.warnings, std::vector<std::string>{std::string(kBalancesMissingWarning)});
+}
+
+TEST(ParseStatementEndToEnd, HostileInputStillGivesAStatement) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  std::vector<PageSpan> one_long_line;
+  for (int i = 0; i < 100'000; ++i) {
+    one_long_line.push_back(PageSpan{1, 10.0 * i, 100, 8, 10, i % 7 == 0 ? "1.00" : "x"});
+  }
+  one_long_line.push_back(PageSpan{1, 0, 100, -1, 10, "01/02"});
+  struct Case {
+    std::string name;
+    std::vector<PageSpan> spans;
+  };
+  const std::vector<Case> cases = {
+      {"non-finite positions and sizes",
+       {{1, kNaN, 100, -1, 10, "01/02 Coffee"},
+        {1, 400, kNaN, kNaN, kNaN, "3.00"},
+        {1, kInf, -kInf, -5, -5, "Deposits"},
+        {1, 50, 100, 1e308, 1e308, "Ending Balance 1.00"}}},
+      {"invalid UTF-8 and control characters",
+       {{1, 50, 100, -1, 10, "01/02 \xFF\xFE\x01\x02 Caf\xC3"},
+        {1, 400, 100, -1, 10,
+         "\x7F"
+         "3.00"}}},
+      {"huge page numbers",
+       {{UINT32_MAX, 50, 100, -1, 10, "01/02 Coffee"},
+        {UINT32_MAX, 400, 100, -1, 10, "3.00"},
+        {UINT32_MAX - 1, 50, 100, -1, 10, "Statement"}}},
+      {"100 000 spans on one line", one_long_line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatementResult s = parse_statement(c.spans, "x.pdf");
+    EXPECT_EQ(s.metadata.file_name, "x.pdf");
+    EXPECT_FALSE(s.warnings.empty());
+    // Same input, same bytes; the writer replaces invalid UTF-8 rather than failing.
+    EXPECT_EQ(write_json(to_json(s)), write_json(to_json(parse_statement(c.spans, "x.pdf"))));
+  }
+}
+
+}  // namespace
+}  // namespace tallyvale
