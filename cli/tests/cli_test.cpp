@@ -4,6 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "run_process.h"
+#include "tallyvale/parse.h"
+#include "tallyvale/records_json.h"
+#include "three_page_statement.h"
 
 namespace tallyvale {
 namespace {
@@ -126,6 +129,29 @@ TEST(Cli, UnreadableFileIsAFailure) {
   const ProcessResult r = cli({"reconcile", "/nonexistent/statement.json"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "Failed to read '/nonexistent/statement.json': No such file or directory\n");
+}
+
+TEST(Cli, ParseSpansGivesTheLibrarysStatement) {
+  const std::vector<PageSpan> spans = testing::three_page_statement_spans();
+  OrderedJson spans_json = OrderedJson::array();
+  for (const PageSpan& span : spans)
+    spans_json.push_back(to_json(span));
+  const ProcessResult r =
+      cli({"parse-spans", "-", "--file-name", "dec.pdf"}, write_json(spans_json));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string library = write_json(to_json(parse_statement(spans, "dec.pdf")));
+  EXPECT_EQ(r.out, library + "\n");
+  EXPECT_TRUE(nlohmann::json::parse(r.out)["reconciliation"]["reconciled"]);
+}
+
+TEST(Cli, ExampleStatementParsesAndReconciles) {
+  const ProcessResult r = cli({"parse-spans", TALLYVALE_EXAMPLES_DIR "/statement-spans.json",
+                               "--file-name", "example-statement.pdf"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto json = nlohmann::json::parse(r.out);
+  EXPECT_EQ(json["transactions"].size(), 6u);
+  EXPECT_EQ(json["warnings"].size(), 0u);
+  EXPECT_TRUE(json["reconciliation"]["reconciled"]) << json["reconciliation"]["statusMessage"];
 }
 
 }  // namespace
