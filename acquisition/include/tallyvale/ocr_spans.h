@@ -1,0 +1,44 @@
+// Spans of a scanned PDF through two programs on the user's machine: Poppler's pdftoppm renders
+// the pages at 300 dots per inch and Tesseract reads the words of each page image.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tallyvale/result.h"
+#include "tallyvale/span_extraction.h"
+
+namespace tallyvale {
+
+// Pages read so far out of the rendered pages; 0 right after rendering. Called from the OCR
+// workers, one call at a time.
+using OcrProgress = std::function<void(uint32_t pages_read, uint32_t page_count)>;
+
+struct OcrOptions {
+  OcrProgress on_progress;
+  // Tesseract processes at a time; 0 means one per core. The result is the same for any value.
+  uint32_t parallel_pages = 0;
+};
+
+// The configured path trimmed, when it is not blank; otherwise "tesseract" from the PATH (on
+// Windows first the default installation folder's program, when something is there).
+std::string resolve_tesseract_program(const std::optional<std::string>& configured_path);
+
+// Spans of every rendered page image, engine "tesseract_tsv". The work folder
+// "tallyvale-ocr-{ns}" in the temporary folder is gone when this returns, whatever happened.
+// Failures, each naming the cause after ": " where there is one:
+//   "Failed to create temp OCR directory: ..."
+//   "Local Tesseract OCR requires 'pdftoppm' (Poppler) in PATH to rasterize PDF pages: ..."
+//   "pdftoppm failed to rasterize PDF: ..."
+//   "Failed to list rendered OCR pages: ..."
+//   "pdftoppm produced zero page images for OCR"
+//   "Failed to invoke local Tesseract at '{program}': .... Install Tesseract OCR locally or
+//    specify its path in Desktop settings."
+//   "Tesseract OCR failed on page {i}: ..." (the lowest failing page)
+Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
+                                         const std::optional<std::string>& tesseract_path,
+                                         const OcrOptions& options = {});
+
+}  // namespace tallyvale

@@ -1,0 +1,237 @@
+#include "tallyvale/ocr_spans.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+#include "tallyvale/tesseract_tsv.h"
+#include "tallyvale/text.h"
+#include "work_folder.h"
+
+namespace tallyvale {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kWorkFolderPrefix = "tallyvale-ocr-";
+constexpr std::string_view kImagePrefix = "page";
+constexpr std::chrono::minutes kTimeLimitPerPage{10};
+
+// Tesseract's own OpenMP threads make one page slower, not faster, next to other processes:
+// one thread per process and one process per core use the machine far better.
+constexpr std::string_view kTesseractThreads = "OMP_THREAD_LIMIT=1";
+
+// A path that starts with "-" would reach the program as an option.
+std::string as_operand(const std::string& path) {
+  return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
+
+std::string start_failure(const ProgramRun& run) {
+  return std::strerror(run.start_error);
+}
+
+std::size_t count_images(const fs::path& folder) {
+  std::error_code error;
+  std::size_t count = 0;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".png") ++count;
+  }
+  return count;
+}
+
+// The page images in page order: pdftoppm pads the numbers so that the names sort.
+Result<std::vector<fs::path>> rendered_images(const fs::path& folder) {
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) return Failure{error.message()};
+  std::vector<fs::path> images;
+  for (fs::directory_iterator end; it != end; it.increment(error)) {
+    if (error) break;  // entries that cannot be read are left out
+    if (it->path().extension() == ".png") images.push_back(it->path());
+  }
+  std::sort(images.begin(), images.end(),
+            [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
+  return images;
+}
+
+ImageSize image_size(const fs::path& image) {
+  std::ifstream file(image, std::ios::binary);
+  char header[24];
+  file.read(header, sizeof header);
+  const auto size =
+      png_image_size(std::string_view(header, static_cast<std::size_t>(file.gcount())));
+  return size.value_or(kAssumedImageSize);
+}
+
+struct PageOutcome {
+  std::vector<PageSpan> spans;
+  std::optional<std::string> failure;
+};
+
+PageOutcome read_page(const fs::path& image, uint32_t page, const std::string& program) {
+  PageOutcome outcome;
+  try {
+    const OcrScale scale = ocr_scale(image_size(image));
+    ProgramOptions options;
+    options.environment_overrides = {std::string(kTesseractThreads)};
+    options.time_limit = kTimeLimitPerPage;
+    const ProgramRun run = run_program(
+        {program, as_operand(image.string()), "stdout", "--psm", "6", "-l", "eng", "tsv"}, options);
+    if (!run.started()) {
+      outcome.failure = "Failed to invoke local Tesseract at '" + program +
+                        "': " + start_failure(run) +
+                        ". Install Tesseract OCR locally or specify its path in Desktop settings.";
+    } else if (!run.succeeded()) {
+      outcome.failure =
+          "Tesseract OCR failed on page " + std::to_string(page) + ": " + failure_reason(run);
+    } else {
+      outcome.spans = spans_from_tesseract_tsv(run.out, page, scale);
+    }
+  } catch (const std::exception& e) {
+    outcome.failure = "Tesseract OCR failed on page " + std::to_string(page) + ": " + e.what();
+  }
+  return outcome;
+}
+
+// What the OCR workers share, behind its lock: pages are handed out in order, and none after
+// the lowest failed page starts, so the result matches reading the pages one at a time.
+struct OcrQueue {
+  std::mutex lock;
+  std::size_t next = 0;
+  std::size_t lowest_failure = SIZE_MAX;
+  uint32_t pages_read = 0;
+  std::vector<PageOutcome> outcomes;
+};
+
+void ocr_worker(OcrQueue& queue, const std::vector<fs::path>& images, const std::string& program,
+                const OcrOptions& options) {
+  const auto page_count = static_cast<uint32_t>(images.size());
+  for (;;) {
+    std::size_t index = 0;
+    {
+      const std::lock_guard<std::mutex> guard(queue.lock);
+      if (queue.next >= images.size() || queue.next > queue.lowest_failure) return;
+      index = queue.next++;
+    }
+    PageOutcome outcome = read_page(images[index], static_cast<uint32_t>(index + 1), program);
+    const std::lock_guard<std::mutex> guard(queue.lock);
+    if (outcome.failure) queue.lowest_failure = std::min(queue.lowest_failure, index);
+    queue.outcomes[index] = std::move(outcome);
+    ++queue.pages_read;
+    if (options.on_progress) options.on_progress(queue.pages_read, page_count);
+  }
+}
+
+// Joins the worker threads on every way out of the scope.
+class ThreadJoiner {
+ public:
+  explicit ThreadJoiner(std::vector<std::thread>& threads) : threads_(threads) {}
+  ThreadJoiner(const ThreadJoiner&) = delete;
+  ThreadJoiner& operator=(const ThreadJoiner&) = delete;
+  ~ThreadJoiner() {
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+
+ private:
+  std::vector<std::thread>& threads_;
+};
+
+Result<SpanExtraction> read_pages(const std::vector<fs::path>& images, const std::string& program,
+                                  const OcrOptions& options) {
+  OcrQueue queue;
+  queue.outcomes.resize(images.size());
+  const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>(
+      options.parallel_pages > 0 ? options.parallel_pages : cores, images.size());
+  {
+    std::vector<std::thread> threads;
+    const ThreadJoiner joiner(threads);
+    for (std::size_t i = 1; i < workers; ++i) {
+      try {
+        threads.emplace_back(ocr_worker, std::ref(queue), std::cref(images), std::cref(program),
+                             std::cref(options));
+      } catch (const std::system_error&) {
+        break;  // fewer threads only make it slower; this thread works too
+      }
+    }
+    ocr_worker(queue, images, program, options);
+  }
+  if (queue.lowest_failure != SIZE_MAX)
+    return Failure{*queue.outcomes[queue.lowest_failure].failure};
+
+  SpanExtraction extraction;
+  for (PageOutcome& outcome : queue.outcomes) {
+    extraction.spans.insert(extraction.spans.end(), std::make_move_iterator(outcome.spans.begin()),
+                            std::make_move_iterator(outcome.spans.end()));
+  }
+  extraction.page_count = static_cast<uint32_t>(images.size());
+  extraction.engine = std::string(kOcrEngine);
+  extraction.used_ocr = true;
+  extraction.vector_span_count = 0;
+  return extraction;
+}
+
+}  // namespace
+
+std::string resolve_tesseract_program(const std::optional<std::string>& configured_path) {
+  if (configured_path) {
+    const std::string_view trimmed = text::trim(*configured_path);
+    if (!trimmed.empty()) return std::string(trimmed);
+  }
+#ifdef _WIN32
+  // Elsewhere this would be a relative name looked up in the current folder.
+  constexpr std::string_view kDefaultLocation = "C:\\Program Files\\Tesseract-OCR\\tesseract.exe";
+  std::error_code error;
+  if (fs::exists(fs::path(kDefaultLocation), error)) return std::string(kDefaultLocation);
+#endif
+  return "tesseract";
+}
+
+Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
+                                         const std::optional<std::string>& tesseract_path,
+                                         const OcrOptions& options) {
+  const std::string program = resolve_tesseract_program(tesseract_path);
+  Result<WorkFolder> created = WorkFolder::create(kWorkFolderPrefix);
+  if (!created) return Failure{"Failed to create temp OCR directory: " + created.error()};
+  const WorkFolder& work = created.value();
+
+  // pdftoppm writes the pages one after another; each new page restarts its time limit.
+  std::size_t images_seen = 0;
+  ProgramOptions render_options;
+  render_options.time_limit = kTimeLimitPerPage;
+  render_options.made_progress = [&] {
+    const std::size_t images = count_images(work.path());
+    const bool progressed = images != images_seen;
+    images_seen = images;
+    return progressed;
+  };
+  const std::string output_root = (work.path() / kImagePrefix).string();
+  const ProgramRun render =
+      run_program({"pdftoppm", "-png", "-r", "300", as_operand(pdf_path), as_operand(output_root)},
+                  render_options);
+  if (!render.started()) {
+    return Failure{
+        "Local Tesseract OCR requires 'pdftoppm' (Poppler) in PATH to rasterize PDF pages: " +
+        start_failure(render)};
+  }
+  if (!render.succeeded()) {
+    return Failure{"pdftoppm failed to rasterize PDF: " + failure_reason(render)};
+  }
+
+  const Result<std::vector<fs::path>> images = rendered_images(work.path());
+  if (!images) return Failure{"Failed to list rendered OCR pages: " + images.error()};
+  if (images.value().empty()) return Failure{"pdftoppm produced zero page images for OCR"};
+  if (options.on_progress) options.on_progress(0, static_cast<uint32_t>(images.value().size()));
+  return read_pages(images.value(), program, options);
+}
+
+}  // namespace tallyvale

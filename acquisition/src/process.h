@@ -1,0 +1,42 @@
+// Runs an outside program directly from an argument vector (never through a shell), with no
+// standard input, both outputs captured and a time limit after which it is killed.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tallyvale {
+
+struct ProgramRun {
+  int start_error = 0;      // errno when the program could not be started; nothing else is set
+  bool timed_out = false;   // killed after its time limit
+  int exit_status = -1;     // when it exited by itself
+  int signal = 0;           // when a signal ended it
+  std::string stop_reason;  // why it was killed, when it timed out
+  std::string out;
+  std::string err;
+
+  bool started() const { return start_error == 0; }
+  bool succeeded() const { return started() && !timed_out && signal == 0 && exit_status == 0; }
+};
+
+struct ProgramOptions {
+  // "NAME=value" entries that replace or extend the inherited environment.
+  std::vector<std::string> environment_overrides;
+  std::chrono::milliseconds time_limit{std::chrono::minutes(10)};
+  // Asked about once a second; true restarts the time limit, for a program that reports
+  // progress another way than on its outputs (files it writes, for example).
+  std::function<bool()> made_progress;
+};
+
+// argv[0] is looked up on the PATH when it holds no slash. The child is always reaped before
+// this returns, also when it is killed or an exception leaves early.
+ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+// Why a run that did not succeed failed, for the end of a message: the trimmed standard error,
+// or a description of the exit when that is empty or the run was stopped.
+std::string failure_reason(const ProgramRun& run);
+
+}  // namespace tallyvale

@@ -1,0 +1,130 @@
+#include "tallyvale/vector_spans.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFSystemError.hh>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <vector>
+
+#include "page_content.h"
+#include "tallyvale/content_spans.h"
+#include "tallyvale/pdf_text.h"
+
+namespace tallyvale {
+
+namespace {
+
+constexpr uint32_t kReadablePercent = 85;
+// Pipes and devices are read too, so a bound keeps /dev/zero from filling the memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+constexpr std::size_t kMaxReservedSpans = std::size_t{1} << 20;
+
+std::string load_failure(const std::string& path, const std::string& reason) {
+  return "Failed to load PDF '" + path + "': " + reason;
+}
+
+// The whole file, or the operating system's description of why it cannot be read.
+Result<std::string> read_whole_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure{std::strerror(errno)};
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return Failure{std::strerror(error)};
+    }
+    if (n == 0) break;
+    if (static_cast<std::size_t>(n) > kMaxFileBytes - bytes.size()) {
+      ::close(fd);
+      return Failure{"the file is larger than 1 GiB"};
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool looks_readable(const std::vector<PageSpan>& spans) {
+  const std::optional<uint32_t> percent = readability_percent(spans);
+  return percent && *percent >= kReadablePercent;
+}
+
+// The seam for a font-aware reading of text that came out as glyph codes. None exists yet, and
+// repeating the plain extraction would only give the same spans, so the first result stands.
+SpanExtraction retry_unreadable(SpanExtraction first) {
+  return first;
+}
+
+// Appends the spans of one page, or none when the page object or its content is damaged.
+void append_page_spans(QPDFObjectHandle page, uint32_t number, std::vector<PageSpan>& spans) {
+  const std::size_t start = spans.size();
+  try {
+    const double height = page_height(page);
+    const std::optional<std::string> content = page_content(page);
+    if (content) append_content_spans(*content, number, height, spans);
+  } catch (const std::exception&) {
+    spans.resize(start);
+  }
+}
+
+}  // namespace
+
+Result<SpanExtraction> extract_vector_spans(const std::string& path) {
+  const Result<std::string> bytes = read_whole_file(path);
+  if (!bytes) return Failure{load_failure(path, bytes.error())};
+
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  try {
+    pdf.processMemoryFile(path.c_str(), bytes.value().data(), bytes.value().size());
+  } catch (const QPDFExc& e) {
+    return Failure{load_failure(path, e.getMessageDetail())};
+  } catch (const QPDFSystemError& e) {
+    return Failure{load_failure(path, std::strerror(e.getErrno()))};
+  } catch (const std::exception& e) {
+    return Failure{load_failure(path, e.what())};
+  }
+
+  // A catalog or page tree that cannot be found means a document without pages.
+  std::vector<QPDFObjectHandle> pages;
+  try {
+    pages = pdf.getAllPages();
+  } catch (const std::exception&) {
+    pages.clear();
+  }
+
+  SpanExtraction extraction;
+  extraction.page_count = static_cast<uint32_t>(
+      std::min<std::size_t>(pages.size(), std::numeric_limits<uint32_t>::max()));
+  for (uint32_t i = 0; i < extraction.page_count; ++i) {
+    append_page_spans(pages[i], i + 1, extraction.spans);
+    // Statement pages are alike: room for the others at the first page's density saves moving
+    // every span as the list grows. Room never written to costs no memory.
+    if (i == 0) {
+      extraction.spans.reserve(std::min<std::size_t>(
+          extraction.spans.size() * extraction.page_count * 5 / 4, kMaxReservedSpans));
+    }
+  }
+  extraction.engine = std::string(kVectorEngine);
+  extraction.used_ocr = false;
+  extraction.vector_span_count = extraction.spans.size();
+
+  if (!extraction.spans.empty() && !looks_readable(extraction.spans)) {
+    return retry_unreadable(std::move(extraction));
+  }
+  return extraction;
+}
+
+}  // namespace tallyvale

@@ -1,0 +1,238 @@
+#include "tallyvale/vector_spans.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "page_content.h"
+#include "print_span.h"
+#include "scratch.h"
+#include "test_pdf.h"
+
+namespace tallyvale {
+namespace {
+
+using testing::ScratchFolder;
+using testing::TestPdf;
+
+constexpr std::string_view kHello = "BT 72 720 Td (Hello) Tj ET";
+
+SpanExtraction extract(TestPdf& pdf, const ScratchFolder& scratch,
+                       const std::string& user_password = {},
+                       const std::string& owner_password = {}) {
+  const std::string path = (scratch / "statement.pdf").string();
+  pdf.write(path, user_password, owner_password);
+  Result<SpanExtraction> result = extract_vector_spans(path);
+  if (!result) ADD_FAILURE() << result.error();
+  return result ? result.value() : SpanExtraction{};
+}
+
+std::vector<std::string> texts(const SpanExtraction& extraction) {
+  std::vector<std::string> out;
+  for (const PageSpan& span : extraction.spans)
+    out.push_back(std::to_string(span.page) + ":" + span.text);
+  return out;
+}
+
+TEST(VectorSpans, ReadsEveryPageInPageTreeOrder) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  pdf.add_page("BT 72 720 Td (One) Tj ET");
+  pdf.add_page(QPDFObjectHandle::newNull());  // no Contents
+  pdf.add_page("BT 72 720 Td (Three) Tj ET");
+  const SpanExtraction extraction = extract(pdf, scratch);
+  EXPECT_EQ(extraction.page_count, 3u);
+  EXPECT_EQ(texts(extraction), (std::vector<std::string>{"1:One", "3:Three"}));
+  EXPECT_EQ(extraction.engine, "pdf_vector");
+  EXPECT_FALSE(extraction.used_ocr);
+  EXPECT_EQ(extraction.vector_span_count, 2u);
+  EXPECT_EQ(extraction.spans.front(),
+            (PageSpan{.page = 1, .x = 72, .y = 72, .width = 14.04, .height = 9, .text = "One"}));
+}
+
+TEST(VectorSpans, TakesThePageHeightFromItsOwnMediaBox) {
+  struct Case {
+    std::string media_box;
+    double expected_height;
+  };
+  const Case cases[] = {
+      {"[0 0 612 792]", 792}, {"[0 0 595 842]", 842},
+      {"[0 0 612 5]", 792},   {"[0 200 612 1000]", 800},
+      {"[0 842 612 0]", 842}, {"[0 /a 612 842]", 842},
+      {"[0 0 612 /a]", 792},  {"[0 0 612]", 792},
+      {"/Letter", 792},       {"", 792},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.media_box);
+    const ScratchFolder scratch;
+    TestPdf pdf;
+    pdf.add_page(pdf.raw_stream("BT 0 700 Td (a) Tj ET"), c.media_box);
+    const SpanExtraction extraction = extract(pdf, scratch);
+    ASSERT_EQ(extraction.spans.size(), 1u);
+    EXPECT_DOUBLE_EQ(extraction.spans[0].y, c.expected_height - 700);
+  }
+}
+
+TEST(VectorSpans, ResolvesAReferencedMediaBoxButIgnoresAnInheritedOne) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  QPDFObjectHandle referenced = pdf.add_page(pdf.raw_stream("BT 0 700 Td (a) Tj ET"), "");
+  referenced.replaceKey("/MediaBox",
+                        pdf.qpdf().makeIndirectObject(QPDFObjectHandle::parse("[0 0 595 842]")));
+  pdf.add_page(pdf.raw_stream("BT 0 700 Td (b) Tj ET"), "");
+  pdf.qpdf().getRoot().getKey("/Pages").replaceKey("/MediaBox",
+                                                   QPDFObjectHandle::parse("[0 0 612 500]"));
+  const SpanExtraction extraction = extract(pdf, scratch);
+  ASSERT_EQ(extraction.spans.size(), 2u);
+  EXPECT_DOUBLE_EQ(extraction.spans[0].y, 142);
+  EXPECT_DOUBLE_EQ(extraction.spans[1].y, 92);  // 792, not the parent's 500
+}
+
+TEST(VectorSpans, ConcatenatesAContentsArrayBeforeDecoding) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+  contents.appendItem(pdf.raw_stream("BT 72 720 Td (Hel"));  // an operand split between streams
+  contents.appendItem(pdf.qpdf().makeIndirectObject(QPDFObjectHandle::newInteger(5)));
+  contents.appendItem(pdf.flate_stream("lo) Tj"));
+  contents.appendItem(QPDFObjectHandle::newString("(ignored) Tj"));  // not a reference
+  contents.appendItem(pdf.raw_stream(" (World) Tj ET"));
+  pdf.add_page(contents);
+  EXPECT_EQ(texts(extract(pdf, scratch)), (std::vector<std::string>{"1:Hello", "1:World"}));
+}
+
+TEST(VectorSpans, DecodesFiltersAndFallsBackToRawBytes) {
+  struct Case {
+    std::string name;
+    std::function<QPDFObjectHandle(TestPdf&)> contents;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"flate", [](TestPdf& pdf) { return pdf.flate_stream(kHello); }, {"1:Hello"}},
+      {"flate label on plain data",
+       [](TestPdf& pdf) { return pdf.raw_stream(kHello, "/FlateDecode"); },
+       {"1:Hello"}},
+      {"unknown filter",
+       [](TestPdf& pdf) { return pdf.raw_stream(kHello, "/NoSuchDecode"); },
+       {"1:Hello"}},
+      {"referenced array",
+       [](TestPdf& pdf) {
+         QPDFObjectHandle array = QPDFObjectHandle::newArray();
+         array.appendItem(pdf.raw_stream(kHello));
+         return pdf.qpdf().makeIndirectObject(array);
+       },
+       {"1:Hello"}},
+      {"direct non-stream",
+       [](TestPdf&) { return QPDFObjectHandle::newString(std::string(kHello)); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder scratch;
+    TestPdf pdf;
+    pdf.add_page(c.contents(pdf));
+    EXPECT_EQ(texts(extract(pdf, scratch)), c.expected);
+  }
+}
+
+TEST(VectorSpans, DropsOnlyThePageWhoseContentDoesNotDecode) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  pdf.add_page("BT 72 720 Td (One) Tj ET");
+  pdf.add_page("BT 72 720 Td (Two) Tj ET BT (unterminated Tj ET");
+  pdf.add_page("BT 72 720 Td (Three) Tj ET");
+  const SpanExtraction extraction = extract(pdf, scratch);
+  EXPECT_EQ(extraction.page_count, 3u);
+  EXPECT_EQ(texts(extraction), (std::vector<std::string>{"1:One", "3:Three"}));
+}
+
+TEST(VectorSpans, StartsEveryPageWithAFreshTextState) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  pdf.add_page("/F1 14 Tf 20 TL BT 72 720 Td (One) Tj ET");
+  pdf.add_page("BT T* (Two) Tj ET");
+  const SpanExtraction extraction = extract(pdf, scratch);
+  ASSERT_EQ(extraction.spans.size(), 2u);
+  EXPECT_EQ(extraction.spans[1],
+            (PageSpan{.page = 2, .x = 0, .y = 804, .width = 14.04, .height = 9, .text = "Two"}));
+}
+
+TEST(VectorSpans, ReadsOnlyThePagesOwnContent) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  QPDFObjectHandle form = pdf.raw_stream("BT 72 700 Td (In the form) Tj ET");
+  form.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  form.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
+  QPDFObjectHandle page = pdf.add_page("/Fm1 Do BT 72 720 Td (On the page) Tj ET");
+  page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::parse("<< >>"));
+  page.getKey("/Resources").getKey("/XObject").replaceKey("/Fm1", form);
+  EXPECT_EQ(texts(extract(pdf, scratch)), (std::vector<std::string>{"1:On the page"}));
+}
+
+TEST(VectorSpans, OpensFilesEncryptedWithoutAUserPassword) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  pdf.add_page(pdf.flate_stream("BT 72 720 Td (Balance) Tj ET"));
+  EXPECT_EQ(texts(extract(pdf, scratch, "", "owner-secret")),
+            (std::vector<std::string>{"1:Balance"}));
+}
+
+TEST(VectorSpans, FailsOnlyWhenTheFileDoesNotLoad) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  pdf.add_page(pdf.flate_stream(kHello));
+  const std::string good = pdf.bytes();
+  const std::string encrypted = pdf.bytes("user-secret", "owner-secret");
+  std::string damaged = good;
+  for (std::size_t i = 9; i < damaged.size(); i += 7)
+    damaged[i] = '#';
+
+  struct Case {
+    std::string name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"not a PDF", "Date,Description,Amount\n2026-01-02,Coffee,-4.50\n"},
+      {"empty", ""},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"damaged", damaged},
+      {"encrypted", encrypted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (scratch / (c.name + ".pdf")).string();
+    TestPdf::write_file(path, c.content);
+    const Result<SpanExtraction> result = extract_vector_spans(path);
+    ASSERT_FALSE(result.ok());
+    const std::string prefix = "Failed to load PDF '" + path + "': ";
+    EXPECT_EQ(result.error().rfind(prefix, 0), 0u) << result.error();
+    EXPECT_GT(result.error().size(), prefix.size()) << "a reason follows";
+  }
+
+  const std::string missing = (scratch / "missing.pdf").string();
+  EXPECT_EQ(extract_vector_spans(missing).error(),
+            "Failed to load PDF '" + missing + "': No such file or directory");
+  EXPECT_EQ(extract_vector_spans(scratch.path().string()).error(),
+            "Failed to load PDF '" + scratch.path().string() + "': Is a directory");
+}
+
+TEST(PageContent, TreatsContentBeyondTheLimitAsUndecodable) {
+  TestPdf pdf;
+  const std::string content(4096, ' ');
+  QPDFObjectHandle flate_page = pdf.add_page(pdf.flate_stream(content));
+  QPDFObjectHandle array = QPDFObjectHandle::newArray();
+  array.appendItem(pdf.raw_stream(content));
+  array.appendItem(pdf.raw_stream(content));
+  QPDFObjectHandle array_page = pdf.add_page(array);
+
+  EXPECT_EQ(page_content(flate_page, 4096), content);
+  EXPECT_EQ(page_content(flate_page, 4095), std::nullopt);
+  EXPECT_EQ(page_content(array_page, 8192), content + content);
+  EXPECT_EQ(page_content(array_page, 8191), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tallyvale
