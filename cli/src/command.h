@@ -31,5 +31,6 @@ int finish(const Result<std::string>& result);
 extern const Command kParseSpansCommand;
 extern const Command kReconcileCommand;
 extern const Command kMergeCommand;
+extern const Command kSpansCommand;
 
 }  // namespace tallyvale::cli

@@ -15,6 +15,7 @@ const Command* const kCommands[] = {
     &kParseSpansCommand,
     &kReconcileCommand,
     &kMergeCommand,
+    &kSpansCommand,
 };
 
 std::string tool_usage() {
