@@ -49,6 +49,9 @@ bench: setup
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLYVALE_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target statement-core-bench
 	@$(BENCH_DIR)/bench/statement-core-bench
+	@scripts/setup.sh --bench
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target tallyvale-cli make-statement-pdf ocr-parallel-bench
+	@/usr/bin/python3 bench/spans_peers.py $(BENCH_DIR)
 
 # The bundled sample statements, written again by their generator. scanned-chase-image.pdf is
 # made once by tools/samplegen/make_scanned_sample.sh and kept as committed.
