@@ -1,10 +1,10 @@
 #include "tallyvale/merge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <optional>
-#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -99,9 +99,21 @@ std::vector<Transaction> take_transactions(std::vector<StatementResult>& stateme
   return merged;
 }
 
-std::string duplicate_hash(const Transaction& tx) {
+// The first 8 bytes of the key's SHA-256 digest: the hint's hash, and the group it joins.
+using HashPrefix = std::array<uint8_t, 8>;
+
+HashPrefix duplicate_hash(const Transaction& tx) {
   const Sha256Digest digest = sha256(duplicate_key(tx));
-  return to_hex(std::span(digest).first(8), HexCase::kLower);
+  HashPrefix prefix{};
+  std::copy_n(digest.begin(), prefix.size(), prefix.begin());
+  return prefix;
+}
+
+uint64_t as_integer(const HashPrefix& prefix) {
+  uint64_t value = 0;
+  for (uint8_t byte : prefix)
+    value = (value << 8) | byte;
+  return value;
 }
 
 // Copies inside one file are separate bookings (two equal coffees); only a second file makes
@@ -123,23 +135,24 @@ bool spans_two_files(const std::vector<std::size_t>& members,
 
 std::vector<DuplicateHint> find_duplicate_hints(const std::vector<Transaction>& transactions) {
   struct Group {
-    std::string hash;
+    HashPrefix hash;
     std::vector<std::size_t> members;
   };
   std::vector<Group> groups;  // in the order of their first transaction
-  std::unordered_map<std::string, std::size_t> group_of_hash;
+  std::unordered_map<uint64_t, std::size_t> group_of_hash;
+  group_of_hash.reserve(transactions.size());
   for (std::size_t i = 0; i < transactions.size(); ++i) {
-    std::string hash = duplicate_hash(transactions[i]);
-    const auto [it, inserted] = group_of_hash.try_emplace(hash, groups.size());
-    if (inserted) groups.push_back(Group{.hash = std::move(hash), .members = {}});
+    const HashPrefix hash = duplicate_hash(transactions[i]);
+    const auto [it, inserted] = group_of_hash.try_emplace(as_integer(hash), groups.size());
+    if (inserted) groups.push_back(Group{.hash = hash, .members = {}});
     groups[it->second].members.push_back(i);
   }
 
   std::vector<DuplicateHint> hints;
-  for (Group& group : groups) {
+  for (const Group& group : groups) {
     if (group.members.size() < 2 || !spans_two_files(group.members, transactions)) continue;
     const Transaction& first = transactions[group.members.front()];
-    DuplicateHint hint{.hash = std::move(group.hash),
+    DuplicateHint hint{.hash = to_hex(group.hash, HexCase::kLower),
                        .transaction_ids = {},
                        .date = first.date,
                        .amount_cents = first.amount_cents,
