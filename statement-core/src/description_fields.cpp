@@ -25,16 +25,16 @@ bool is_reference_char(char c) {
 }
 
 // For each marker in order: the run of accepted characters after it (white space skipped),
-// when its length is within the bounds. Lower-casing is ASCII only, so positions agree.
+// when its length is within the bounds. Markers are found in `lower`, the text lower-cased;
+// lower-casing is ASCII only, so positions agree and the value is read from the text as printed.
 template <class Accept>
-std::optional<std::string> value_after_marker(std::string_view text,
+std::optional<std::string> value_after_marker(std::string_view text, std::string_view lower,
                                               std::span<const std::string_view> markers,
                                               std::size_t min_length, std::size_t max_length,
                                               Accept accept) {
-  const std::string lower = text::to_lower_ascii(text);
   for (std::string_view marker : markers) {
     const std::size_t at = lower.find(marker);
-    if (at == std::string::npos) continue;
+    if (at == std::string_view::npos) continue;
     const std::string_view rest = text::trim_start(text.substr(at + marker.size()));
     std::size_t length = 0;
     while (length < rest.size() && accept(rest[length]))
@@ -42,6 +42,16 @@ std::optional<std::string> value_after_marker(std::string_view text,
     if (length >= min_length && length <= max_length) return std::string(rest.substr(0, length));
   }
   return std::nullopt;
+}
+
+std::optional<std::string> check_number_in(std::string_view text, std::string_view lower) {
+  return value_after_marker(text, lower, vocabulary::kCheckNumberMarkers, kMinCheckDigits,
+                            kMaxCheckDigits, [](char c) { return text::is_ascii_digit(c); });
+}
+
+std::optional<std::string> reference_in(std::string_view text, std::string_view lower) {
+  return value_after_marker(text, lower, vocabulary::kReferenceMarkers, kMinReferenceChars,
+                            std::string_view::npos, is_reference_char);
 }
 
 }  // namespace
@@ -60,13 +70,16 @@ std::string payee_from_description(std::string_view description) {
 }
 
 std::optional<std::string> extract_check_number(std::string_view text) {
-  return value_after_marker(text, vocabulary::kCheckNumberMarkers, kMinCheckDigits, kMaxCheckDigits,
-                            [](char c) { return text::is_ascii_digit(c); });
+  return check_number_in(text, text::to_lower_ascii(text));
 }
 
 std::optional<std::string> extract_reference(std::string_view text) {
-  return value_after_marker(text, vocabulary::kReferenceMarkers, kMinReferenceChars,
-                            std::string_view::npos, is_reference_char);
+  return reference_in(text, text::to_lower_ascii(text));
+}
+
+DescriptionIds extract_description_ids(std::string_view text) {
+  const std::string lower = text::to_lower_ascii(text);
+  return {check_number_in(text, lower), reference_in(text, lower)};
 }
 
 }  // namespace tallyvale

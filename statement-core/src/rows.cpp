@@ -4,6 +4,7 @@
 #include "tallyvale/rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -64,11 +65,32 @@ struct RowDate {
   std::string_view rest;  // the first cell after the date, trimmed
 };
 
-std::string join(std::span<const std::string_view> tokens) {
+// At most the first three white-space separated tokens of a text; only these can hold a date.
+struct LeadingTokens {
+  std::array<std::string_view, 3> tokens;
+  std::size_t count = 0;
+};
+
+LeadingTokens leading_tokens(std::string_view s) {
+  LeadingTokens out;
+  std::size_t pos = 0;
+  while (out.count < out.tokens.size()) {
+    while (std::size_t len = text::space_length_at(s, pos))
+      pos += len;
+    if (pos >= s.size()) break;
+    const std::size_t start = pos;
+    while (pos < s.size() && text::space_length_at(s, pos) == 0)
+      ++pos;
+    out.tokens[out.count++] = s.substr(start, pos - start);
+  }
+  return out;
+}
+
+std::string join_first(const LeadingTokens& leading, std::size_t count) {
   std::string joined;
-  for (std::string_view token : tokens) {
-    if (!joined.empty()) joined += ' ';
-    joined += token;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) joined += ' ';
+    joined += leading.tokens[i];
   }
   return joined;
 }
@@ -79,27 +101,28 @@ std::optional<RowDate> read_row_date(std::string_view first_cell,
                                      const std::optional<StatementPeriod>& period,
                                      int32_t default_year) {
   const std::string_view cell = text::trim_start(first_cell);
-  const std::vector<std::string_view> tokens = text::split_whitespace(cell);
+  const LeadingTokens leading = leading_tokens(cell);
   const auto rest_after = [&](std::size_t count) {
-    const std::string_view last = tokens[count - 1];
+    const std::string_view last = leading.tokens[count - 1];
     const std::size_t end = static_cast<std::size_t>(last.data() - cell.data()) + last.size();
     return text::trim(cell.substr(end));
   };
-  if (tokens.size() >= 3) {
-    std::string raw = join(std::span(tokens).first(3));
+  if (leading.count >= 3) {
+    std::string raw = join_first(leading, 3);
     if (std::optional<CalendarDate> date = parse_date(raw)) {
       return RowDate{*date, std::move(raw), rest_after(3)};
     }
   }
-  if (tokens.size() >= 2) {
-    std::string raw = join(std::span(tokens).first(2));
+  if (leading.count >= 2) {
+    std::string raw = join_first(leading, 2);
     if (std::optional<CalendarDate> date = parse_row_date(raw, period, default_year)) {
       return RowDate{*date, std::move(raw), rest_after(2)};
     }
   }
-  if (!tokens.empty()) {
-    if (std::optional<CalendarDate> date = parse_row_date(tokens[0], period, default_year)) {
-      return RowDate{*date, std::string(tokens[0]), rest_after(1)};
+  if (leading.count >= 1) {
+    if (std::optional<CalendarDate> date =
+            parse_row_date(leading.tokens[0], period, default_year)) {
+      return RowDate{*date, std::string(leading.tokens[0]), rest_after(1)};
     }
   }
   return std::nullopt;
@@ -261,8 +284,9 @@ class RowPass {
     tx.date = format_date(row_date->date);
     tx.raw_date = std::move(row_date->raw);
     tx.payee = payee_from_description(description);
-    tx.check_number = extract_check_number(description);
-    tx.reference = extract_reference(description);
+    DescriptionIds ids = extract_description_ids(description);
+    tx.check_number = std::move(ids.check_number);
+    tx.reference = std::move(ids.reference);
     tx.description = std::move(description);
     tx.section = section_;
     tx.amount_cents = signed_amount(line.cells[amount->index], amount->value);

@@ -18,4 +18,12 @@ std::optional<std::string> extract_check_number(std::string_view text);
 // Four or more letters, digits, "-" or "_" after a reference marker ("REF #A1B2C3" -> "A1B2C3").
 std::optional<std::string> extract_reference(std::string_view text);
 
+struct DescriptionIds {
+  std::optional<std::string> check_number;
+  std::optional<std::string> reference;
+};
+
+// Both of the above from one reading of the text.
+DescriptionIds extract_description_ids(std::string_view text);
+
 }  // namespace tallyvale
