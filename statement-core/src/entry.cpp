@@ -4,6 +4,7 @@
 
 #include "tallyvale/merge_json.h"
 #include "tallyvale/parse.h"
+#include "tallyvale/xlsx_export.h"
 
 namespace tallyvale {
 
@@ -36,6 +37,30 @@ Result<std::string> merge_statements_json(std::string_view statements_json, Json
   Result<std::vector<StatementResult>> statements = read_statements(statements_json);
   if (!statements) return Failure{"Invalid StatementResult[] JSON: " + statements.error()};
   return serialize(to_json(merge_statements(std::move(statements).value())), style);
+}
+
+Result<std::string> export_statement_text(std::string_view statement_json,
+                                          std::string_view format) {
+  Result<StatementResult> statement = read_statement(statement_json);
+  if (!statement) return Failure{"Invalid StatementResult JSON: " + statement.error()};
+  const std::optional<ExportFormat> parsed = parse_export_format(format);
+  std::optional<ExportResult> result;
+  if (parsed) result = render_text_export(statement.value(), *parsed);
+  if (!result) {
+    return Failure{"Unsupported text export format '" + normalize_export_format(format) + "'"};
+  }
+  return serialize(to_json(*result), JsonStyle::kCompact);
+}
+
+Result<ExportBinaryResult> export_statement_xlsx(std::string_view statement_json) {
+  Result<StatementResult> statement = read_statement(statement_json);
+  if (!statement) return Failure{"Invalid StatementResult JSON: " + statement.error()};
+  try {
+    return export_audit_xlsx(statement.value());
+  } catch (const std::exception& e) {
+    // Only an archive beyond 4 GiB or exhausted memory end here.
+    return Failure{std::string("Serialization error: ") + e.what()};
+  }
 }
 
 }  // namespace tallyvale

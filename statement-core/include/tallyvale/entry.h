@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tallyvale/export_format.h"
 #include "tallyvale/records_json.h"
 #include "tallyvale/result.h"
 
@@ -26,5 +27,13 @@ Result<std::string> reconcile_statement_json(std::string_view statement_json,
 // Fails with "Invalid StatementResult[] JSON: ..." or "Serialization error: ...".
 Result<std::string> merge_statements_json(std::string_view statements_json,
                                           JsonStyle style = JsonStyle::kCompact);
+
+// StatementResult JSON and a text format identifier (qbo, iif, csv, standard_csv, xero,
+// xero_csv) in, ExportResult JSON out. Fails with "Invalid StatementResult JSON: ...",
+// "Unsupported text export format '...'" (the normalised identifier) or "Serialization error: ...".
+Result<std::string> export_statement_text(std::string_view statement_json, std::string_view format);
+
+// StatementResult JSON in, the audit workbook out. Fails with "Invalid StatementResult JSON: ...".
+Result<ExportBinaryResult> export_statement_xlsx(std::string_view statement_json);
 
 }  // namespace tallyvale

@@ -1,0 +1,111 @@
+// The QuickBooks IIF export: tab-separated, one balanced TRNS/SPL pair per transaction.
+#include "tallyvale/iif_export.h"
+
+#include <optional>
+
+#include "tallyvale/date.h"
+#include "tallyvale/export_fields.h"
+#include "tallyvale/text.h"
+
+namespace tallyvale {
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "!TRNS\tTRNSID\tTRNSTYPE\tDATE\tACCNT\tNAME\tCLASS\tAMOUNT\tDOCNUM\tMEMO\tCLEAR\r\n"
+    "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tCLASS\tAMOUNT\tDOCNUM\tMEMO\tCLEAR\r\n"
+    "!ENDTRNS\r\n";
+
+void append_two_digits(std::string& out, uint32_t value) {
+  out += static_cast<char>('0' + value / 10 % 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
+// MM/DD/YYYY when the text is a date; otherwise the text itself, cleaned so that a tab or line
+// break cannot split the row.
+std::string iif_date(std::string_view date_text) {
+  const std::optional<CalendarDate> date = parse_date(date_text);
+  if (!date) return iif_field(date_text);
+  std::string out;
+  append_two_digits(out, date->month());
+  out += '/';
+  append_two_digits(out, date->day());
+  out += '/';
+  out += std::to_string(date->year());
+  return out;
+}
+
+const std::string& document_number(const Transaction& tx) {
+  if (tx.check_number) return *tx.check_number;
+  if (tx.reference) return *tx.reference;
+  return tx.fitid;
+}
+
+// One TRNS or SPL line; the two differ in the row kind, the account and the amount's sign.
+struct Line {
+  std::string_view kind;
+  std::string_view account;
+  bool negate;
+};
+
+}  // namespace
+
+std::string iif_field(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return std::string(text::trim(out));
+}
+
+ExportResult export_iif(const StatementResult& statement) {
+  const StatementMetadata& meta = statement.metadata;
+  const std::string bank_account =
+      iif_field(meta.bank_name) + " (" + iif_field(meta.account_last4) + ")";
+
+  std::string out;
+  out.reserve(kHeader.size() + statement.transactions.size() * 300);
+  out += kHeader;
+  std::size_t number = 0;
+  for (const Transaction& tx : statement.transactions) {
+    const std::string id = std::to_string(++number);
+    const bool debit = tx.amount_cents < 0;
+    const std::string_view type = debit ? "CHECK" : "DEPOSIT";
+    const std::string date = iif_date(tx.date);
+    const std::string payee = iif_field(tx.payee);
+    const std::string doc_number = iif_field(document_number(tx));
+    const std::string memo = iif_field(tx.description);
+    const Line lines[] = {
+        {"TRNS", bank_account, false},
+        {"SPL", debit ? "Uncategorized Expense" : "Uncategorized Income", true},
+    };
+    for (const Line& line : lines) {
+      out += line.kind;
+      out += '\t';
+      out += id;
+      out += '\t';
+      out += type;
+      out += '\t';
+      out += date;
+      out += '\t';
+      out += line.account;
+      out += '\t';
+      out += payee;
+      out += "\t\t";  // CLASS stays empty
+      if (line.negate) {
+        append_negated_cents(out, tx.amount_cents);
+      } else {
+        append_cents(out, tx.amount_cents);
+      }
+      out += '\t';
+      out += doc_number;
+      out += '\t';
+      out += memo;
+      out += "\tY\r\n";
+    }
+    out += "ENDTRNS\r\n";
+  }
+  return make_export_result(statement, ExportFormat::kIif, std::move(out));
+}
+
+}  // namespace tallyvale
