@@ -30,7 +30,9 @@ int finish(const Result<std::string>& result);
 // The subcommands, one declaration per file that defines it.
 extern const Command kParseSpansCommand;
 extern const Command kReconcileCommand;
+extern const Command kExportCommand;
 extern const Command kMergeCommand;
 extern const Command kSpansCommand;
+extern const Command kConvertCommand;
 
 }  // namespace tallyvale::cli

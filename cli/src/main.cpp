@@ -14,8 +14,10 @@ namespace {
 const Command* const kCommands[] = {
     &kParseSpansCommand,
     &kReconcileCommand,
+    &kExportCommand,
     &kMergeCommand,
     &kSpansCommand,
+    &kConvertCommand,
 };
 
 std::string tool_usage() {
