@@ -24,10 +24,13 @@ print(words)
 """
 
 
-def run(argv):
-    """Wall time in seconds and peak resident memory in MB of one run, output discarded."""
+def run(argv, memory_file):
+    """Wall time and CPU time (user + system) in seconds and peak resident memory in MB of one
+    run, output discarded. GNU time reports the memory: a child forked from this interpreter
+    would count the interpreter's own pages as its peak."""
     start = time.perf_counter()
-    child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", memory_file] + argv,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.PIPE)
     _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - start
@@ -36,7 +39,9 @@ def run(argv):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit(f"{argv[0]} failed ({child.returncode}): {err.strip()}")
-    return elapsed, usage.ru_maxrss / 1024
+    with open(memory_file) as f:
+        peak_kb = int(f.read().split()[-1])
+    return elapsed, usage.ru_utime + usage.ru_stime, peak_kb / 1024
 
 
 def main():
@@ -62,25 +67,35 @@ def main():
                                              os.devnull, pdf]
         tools["PyMuPDF get_text('words')"] = ["/usr/bin/python3", "-c", PYMUPDF_WORDS, pdf]
 
-        times = {name: [] for name in tools}
+        wall = {name: [] for name in tools}
+        cpu = {name: [] for name in tools}
         memory = {name: 0.0 for name in tools}
+        memory_file = os.path.join(work, "peak")
         for _ in range(args.rounds):
             for name, argv in tools.items():  # interleaved, so drift hits every tool alike
-                seconds, megabytes = run(argv)
-                times[name].append(seconds)
+                seconds, cpu_seconds, megabytes = run(argv, memory_file)
+                wall[name].append(seconds)
+                cpu[name].append(cpu_seconds)
                 memory[name] = max(memory[name], megabytes)
 
-        ours = statistics.median(times["tallyvale-cli spans"])
+        ours = "tallyvale-cli spans"
+        median = {name: statistics.median(wall[name]) for name in tools}
+        cpu_median = {name: statistics.median(cpu[name]) for name in tools}
         size_kb = os.path.getsize(pdf) / 1024
         print(f"\nText spans of a {args.pages}-page statement ({args.rows} rows a page, "
-              f"{size_kb:.0f} KB, Flate), median of {args.rounds} interleaved runs:")
+              f"{size_kb:.0f} KB, Flate), whole processes, median of {args.rounds} interleaved "
+              f"runs (ratios: peer / ours):")
+        print(f"  {'':28} {'wall':>9} {'ratio':>6} {'cpu':>9} {'ratio':>6} {'peak':>9}")
         for name in tools:
-            median = statistics.median(times[name])
-            ratio = "" if name.startswith("tallyvale") else f"   ours is {median / ours:.1f}x faster"
-            print(f"  {name:28} {median * 1000:8.1f} ms   peak {memory[name]:6.1f} MB{ratio}")
-        peers = [statistics.median(times[n]) for n in tools if not n.startswith("tallyvale")]
-        print(f"  fastest peer / ours: {min(peers) / ours:.1f}x (goal: 3x); "
-              f"our peak memory {memory['tallyvale-cli spans']:.1f} MB (goal: under 64 MB)")
+            ratios = ("", "") if name == ours else (f"{median[name] / median[ours]:.1f}x",
+                                                   f"{cpu_median[name] / cpu_median[ours]:.1f}x")
+            print(f"  {name:28} {median[name] * 1000:6.1f} ms {ratios[0]:>6} "
+                  f"{cpu_median[name] * 1000:6.1f} ms {ratios[1]:>6} {memory[name]:6.1f} MB")
+        peers = [name for name in tools if name != ours]
+        fastest = min(peers, key=lambda name: median[name])
+        print(f"  fastest peer ({fastest}) / ours: {median[fastest] / median[ours]:.1f}x wall, "
+              f"{cpu_median[fastest] / cpu_median[ours]:.1f}x cpu (goal: 3x); our peak memory "
+              f"{memory[ours]:.1f} MB (goal: under 64 MB)")
 
         # A scan: four statement pages rendered to gray images and put back as image pages.
         text = os.path.join(work, "four-pages.pdf")

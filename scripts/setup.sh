@@ -15,6 +15,11 @@ debian_packages=(
 
 # `setup.sh --bench` adds the programs the benchmarks compare against; tests never need them.
 if [ "${1:-}" = --bench ]; then
+  debian_packages+=(mupdf-tools python3-fitz time)
+fi
+
+# `setup.sh --bench` adds the programs the benchmarks compare against; tests never need them.
+if [ "${1:-}" = --bench ]; then
   debian_packages+=(mupdf-tools python3-fitz)
 fi
 

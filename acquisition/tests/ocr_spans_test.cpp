@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scratch.h"
+#include "tallyvale/text.h"
 #include "test_pdf.h"
 
 namespace tallyvale {
@@ -177,6 +178,22 @@ TEST_F(OcrSpans, ReadsThePagesInOrderWhateverTheParallelism) {
     EXPECT_EQ(progress.back(), std::make_pair(12u, 12u));
     expect_no_work_folder_left();
   }
+}
+
+TEST_F(OcrSpans, RendersIntoAPrivateWorkFolder) {
+  // Reports the name and permissions of the folder that holds the image.
+  const std::string tesseract = fake_tesseract(R"sh(#!/bin/sh
+folder=${1%/*}
+printf '5\t1\t1\t1\t1\t1\t0\t0\t9\t9\t90\t%s\n' "${folder##*/}" "$(/usr/bin/stat -c %a "$folder")"
+)sh");
+  const Result<SpanExtraction> result = extract_ocr_spans(blank_pdf(1), tesseract);
+  ASSERT_TRUE(result.ok()) << result.error();
+  ASSERT_EQ(result.value().spans.size(), 2u);
+  const std::string name = result.value().spans[0].text;
+  EXPECT_EQ(name.rfind("tallyvale-ocr-", 0), 0u) << name;
+  EXPECT_TRUE(text::all_ascii_digits(name.substr(14))) << name;
+  EXPECT_EQ(result.value().spans[1].text, "700");
+  expect_no_work_folder_left();
 }
 
 TEST_F(OcrSpans, ReportsTheLowestFailingPage) {
