@@ -18,11 +18,6 @@ if [ "${1:-}" = --bench ]; then
   debian_packages+=(mupdf-tools python3-fitz time)
 fi
 
-# `setup.sh --bench` adds the programs the benchmarks compare against; tests never need them.
-if [ "${1:-}" = --bench ]; then
-  debian_packages+=(mupdf-tools python3-fitz)
-fi
-
 missing=()
 for pkg in "${debian_packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
