@@ -2,6 +2,7 @@
 // dispatcher that decodes arguments and runs a command. Plain C++: no window needed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,12 +13,29 @@
 #include "platform.h"
 #include "tallyvale/records_json.h"
 #include "tallyvale/result.h"
+#include "tallyvale/span_extraction.h"
 
 namespace tallyvale::desktop {
+
+// How the commands obtain the spans of a PDF file: the acquisition library, or a stand-in in
+// tests. Both may run on the worker thread.
+struct SpanSources {
+  // Text layer first, OCR when it holds no text or when OCR is forced.
+  std::function<Result<SpanExtraction>(const std::string& pdf_path, bool force_ocr,
+                                       const std::optional<std::string>& tesseract_path)>
+      acquire;
+  // OCR only.
+  std::function<Result<SpanExtraction>(const std::string& pdf_path,
+                                       const std::optional<std::string>& tesseract_path)>
+      ocr;
+};
+
+SpanSources local_span_sources();
 
 // What a command may use beyond its arguments. Nothing here outlives the process's window.
 struct CommandContext {
   Dialogs* dialogs = nullptr;  // the dialog commands fail without it
+  SpanSources spans = local_span_sources();
 };
 
 // Dialogs must stay on the window's thread; long work goes to the command worker so that the

@@ -1,5 +1,5 @@
-// The parse, OCR and save commands until text acquisition and the export writers are built in:
-// each answers that it is not available rather than pretending to work.
+// The save command until the export writers are built in: it answers that it is not available
+// rather than pretending to work.
 #include "commands.h"
 
 namespace tallyvale::desktop {
@@ -11,14 +11,6 @@ Failure not_available(std::string_view command) {
 }
 
 }  // namespace
-
-Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json&, CommandContext&) {
-  return not_available("native_parse_and_reconcile");
-}
-
-Result<OrderedJson> native_ocr_pdf_spans(const nlohmann::json&, CommandContext&) {
-  return not_available("native_ocr_pdf_spans");
-}
 
 Result<OrderedJson> native_save_export(const nlohmann::json&, CommandContext&) {
   return not_available("native_save_export");

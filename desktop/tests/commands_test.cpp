@@ -10,6 +10,8 @@
 namespace tallyvale::desktop {
 namespace {
 
+using testing::ScopedTmpdir;
+using testing::ScratchFolder;
 using testing::ScriptedDialogs;
 
 Result<OrderedJson> call(std::string_view name, const std::string& args, CommandContext& context) {
@@ -62,6 +64,24 @@ TEST(Commands, ChannelFailuresNameTheCommandAndTheArgument) {
        "Command pick_save_path: missing required argument 'defaultFilename'"},
       {"pick_save_path", R"({"defaultFilename":"a.qbo","extension":null})",
        "Command pick_save_path: missing required argument 'extension'"},
+      {"native_parse_and_reconcile", R"({"spans":[]})",
+       "Command native_parse_and_reconcile: missing required argument 'fileName'"},
+      {"native_parse_and_reconcile", R"({"fileName":"a.pdf","forceOcr":"yes"})",
+       "Command native_parse_and_reconcile: argument 'forceOcr' must be a boolean or null, found "
+       "string"},
+      {"native_parse_and_reconcile", R"({"fileName":"a.pdf","spans":{}})",
+       "Command native_parse_and_reconcile: argument 'spans' must be an array of PageSpan or "
+       "null, found object"},
+      {"native_parse_and_reconcile",
+       R"({"fileName":"a.pdf","spans":[{"page":1,"x":"1","y":2,"width":3,"height":4,"text":"a"}]})",
+       "Command native_parse_and_reconcile: argument 'spans' is not a list of PageSpan: [0].x: "
+       "expected a number, found string"},
+      {"native_parse_and_reconcile", R"({"fileName":"a.pdf","filePath":3})",
+       "Command native_parse_and_reconcile: argument 'filePath' must be a string or null, found "
+       "number"},
+      {"native_ocr_pdf_spans", R"({"pdfBytesBase64":false})",
+       "Command native_ocr_pdf_spans: argument 'pdfBytesBase64' must be a string or null, found "
+       "boolean"},
       {"start_watch_folder", "{}",
        "Command start_watch_folder: missing required argument 'config'"},
       {"stop_watch_folder", "{}", "Watch Folder is not available yet in this build"},
@@ -69,8 +89,14 @@ TEST(Commands, ChannelFailuresNameTheCommandAndTheArgument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.args);
+    int acquired = 0;
     CommandContext context;
+    context.spans.acquire = [&](const std::string&, bool, const std::optional<std::string>&) {
+      ++acquired;
+      return Result<SpanExtraction>(Failure{"not expected"});
+    };
     EXPECT_EQ(reply_text(call(c.name, c.args, context)), "error: " + c.message);
+    EXPECT_EQ(acquired, 0);  // argument errors stop the call before any extraction
   }
 }
 
@@ -143,6 +169,206 @@ TEST(Commands, DialogsAskWithTheirTextsAndReplyPathOrNull) {
     EXPECT_EQ(asked.filter.name, c.request.filter.name);
     EXPECT_EQ(asked.filter.extension, c.request.filter.extension);
   }
+}
+
+// native_parse_and_reconcile with stand-in acquisition: which spans are used, and what the
+// acquisition receives.
+struct AcquireCall {
+  std::string path;
+  bool force_ocr = false;
+  std::optional<std::string> tesseract;
+};
+
+constexpr std::string_view kThreeSpans =
+    R"([{"page":1,"x":40,"y":60,"width":80,"height":10,"text":"Chase"},)"
+    R"({"page":1,"x":40,"y":80,"width":80,"height":10,"text":"01/05"},)"
+    R"({"page":1,"x":140,"y":80,"width":80,"height":10,"text":"Coffee"}])";
+
+TEST(Commands, ParseTakesTheGivenSpansOrTheFile) {
+  struct Case {
+    std::string name;
+    std::string args;
+    std::optional<AcquireCall> acquired;  // none: the acquisition must not run
+    std::string engine;
+    bool used_ocr;
+    uint64_t span_count;
+  };
+  const std::string spans(kThreeSpans);
+  const Case cases[] = {
+      {"three spans win over a file path",
+       R"({"spans":)" + spans + R"(,"filePath":"/s/a.pdf","fileName":"jan.pdf","forceOcr":false})",
+       std::nullopt, "native_core", false, 3},
+      {"null forceOcr is false",
+       R"({"spans":)" + spans + R"(,"fileName":"jan.pdf","forceOcr":null})", std::nullopt,
+       "native_core", false, 3},
+      {"absent forceOcr is false", R"({"spans":)" + spans + R"(,"fileName":"jan.pdf"})",
+       std::nullopt, "native_core", false, 3},
+      {"an empty list reads the file", R"({"spans":[],"filePath":"/s/a.pdf","fileName":"jan.pdf"})",
+       AcquireCall{"/s/a.pdf", false, std::nullopt}, "pdf_vector", false, 2},
+      {"forced OCR discards the spans",
+       R"({"spans":)" + spans +
+           R"(,"filePath":" /s/a.pdf ","fileName":"jan.pdf","forceOcr":true,"tesseractPath":"/opt/t"})",
+       AcquireCall{" /s/a.pdf ", true, "/opt/t"}, "pdf_vector", false, 2},
+      {"an empty path is passed on", R"({"filePath":"","fileName":"jan.pdf"})",
+       AcquireCall{"", false, std::nullopt}, "pdf_vector", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<AcquireCall> seen;
+    CommandContext context;
+    context.spans.acquire = [&](const std::string& path, bool force_ocr,
+                                const std::optional<std::string>& tesseract) {
+      seen = AcquireCall{path, force_ocr, tesseract};
+      SpanExtraction extraction;
+      extraction.spans = {
+          PageSpan{.page = 1, .x = 1, .y = 1, .width = 5, .height = 9, .text = "a"},
+          PageSpan{.page = 1, .x = 9, .y = 1, .width = 5, .height = 9, .text = "b"}};
+      extraction.page_count = 1;
+      extraction.vector_span_count = 2;
+      return Result<SpanExtraction>(extraction);
+    };
+    const Result<OrderedJson> reply = call("native_parse_and_reconcile", c.args, context);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    const OrderedJson& json = reply.value();
+    EXPECT_EQ(json["extractionEngine"], c.engine);
+    EXPECT_EQ(json["usedOcr"], c.used_ocr);
+    EXPECT_EQ(json["spanCount"], c.span_count);
+    EXPECT_TRUE(json["durationMs"].is_number_unsigned());
+    // The statement carries the given file name, never one taken from the path.
+    EXPECT_EQ(json["statement"]["metadata"]["fileName"], "jan.pdf");
+    std::vector<std::string> keys;
+    for (const auto& item : json.items())
+      keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"statement", "extractionEngine", "usedOcr",
+                                              "spanCount", "durationMs"}));
+    ASSERT_EQ(seen.has_value(), c.acquired.has_value());
+    if (seen) {
+      EXPECT_EQ(seen->path, c.acquired->path);
+      EXPECT_EQ(seen->force_ocr, c.acquired->force_ocr);
+      EXPECT_EQ(seen->tesseract, c.acquired->tesseract);
+    }
+  }
+}
+
+TEST(Commands, ParseFailures) {
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const std::string spans(kThreeSpans);
+  const Case cases[] = {
+      {R"({"spans":)" + spans + R"(,"fileName":"jan.pdf","forceOcr":true})",
+       "native_parse_and_reconcile requires either non-empty spans or a local filePath"},
+      {R"({"spans":[],"fileName":"jan.pdf"})",
+       "native_parse_and_reconcile requires either non-empty spans or a local filePath"},
+      {R"({"fileName":"jan.pdf","filePath":null})",
+       "native_parse_and_reconcile requires either non-empty spans or a local filePath"},
+      // The acquisition's message is passed on unchanged.
+      {R"({"fileName":"jan.pdf","filePath":"/s/bad.pdf"})",
+       "Failed to load PDF '/s/bad.pdf': file is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CommandContext context;
+    context.spans.acquire = [](const std::string& path, bool, const std::optional<std::string>&) {
+      return Result<SpanExtraction>(Failure{"Failed to load PDF '" + path + "': file is damaged"});
+    };
+    EXPECT_EQ(reply_text(call("native_parse_and_reconcile", c.args, context)),
+              "error: " + c.message);
+  }
+}
+
+// native_ocr_pdf_spans: a path, or the content written to a private temporary file that is gone
+// afterwards, whatever OCR answered.
+struct OcrCall {
+  std::string path;
+  std::string bytes;  // content of the file at the time of the call
+  unsigned mode = 0;
+};
+
+TEST(Commands, OcrTakesAPathOrTheBytes) {
+  struct Case {
+    std::string name;
+    std::string args;
+    bool ocr_fails;
+    std::string expected_path;  // "temp": the private temporary file
+    std::string expected_bytes;
+    std::string reply;
+  };
+  const std::string ocr_reply =
+      R"({"spans":[{"page":1,"x":1.0,"y":2.0,"width":3.0,"height":4.0,"text":"a"}],)"
+      R"("pageCount":1,"engine":"tesseract_tsv","usedOcr":true,"vectorSpanCount":0})";
+  const Case cases[] = {
+      {"the path wins", R"({"pdfPath":"/s/scan.pdf","pdfBytesBase64":"JVBERg=="})", false,
+       "/s/scan.pdf", "", ocr_reply},
+      {"a path of spaces falls through to the bytes",
+       R"({"pdfPath":"   ","pdfBytesBase64":"JVBERi0xLjQK"})", false, "temp", "%PDF-1.4\n",
+       ocr_reply},
+      {"null path and the bytes", R"({"pdfPath":null,"pdfBytesBase64":"JVBERi0xLjQK"})", false,
+       "temp", "%PDF-1.4\n", ocr_reply},
+      {"OCR fails on the bytes", R"({"pdfBytesBase64":"JVBERi0xLjQK"})", true, "temp", "%PDF-1.4\n",
+       "error: pdftoppm failed to rasterize PDF: broken"},
+      {"a line break after the payload", R"({"pdfBytesBase64":"JVBERi0xLjQK\n"})", false, "", "",
+       "error: Invalid base64 PDF payload: invalid byte 0x0A at offset 12"},
+      {"nothing given", "{}", false, "", "",
+       "error: native_ocr_pdf_spans requires either pdfPath or pdfBytesBase64"},
+      {"both blank", R"({"pdfPath":" ","pdfBytesBase64":"\t"})", false, "", "",
+       "error: native_ocr_pdf_spans requires either pdfPath or pdfBytesBase64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder tmp;
+    ScopedTmpdir tmpdir(tmp.path());
+    std::optional<OcrCall> seen;
+    CommandContext context;
+    context.spans.ocr = [&](const std::string& path, const std::optional<std::string>&) {
+      struct stat info {};
+      ::stat(path.c_str(), &info);
+      seen = OcrCall{path, testing::read_file(path), info.st_mode & 0777};
+      if (c.ocr_fails)
+        return Result<SpanExtraction>(Failure{"pdftoppm failed to rasterize PDF: broken"});
+      SpanExtraction extraction;
+      extraction.spans = {
+          PageSpan{.page = 1, .x = 1, .y = 2, .width = 3, .height = 4, .text = "a"}};
+      extraction.page_count = 1;
+      extraction.engine = "tesseract_tsv";
+      extraction.used_ocr = true;
+      return Result<SpanExtraction>(extraction);
+    };
+    EXPECT_EQ(reply_text(call("native_ocr_pdf_spans", c.args, context)), c.reply);
+    ASSERT_EQ(seen.has_value(), !c.expected_path.empty());
+    if (c.expected_path == "temp") {
+      const std::string name = std::filesystem::path(seen->path).filename().string();
+      EXPECT_EQ(std::filesystem::path(seen->path).parent_path(), tmp.path());
+      EXPECT_EQ(name.rfind("tallyvale-ocr-input-", 0), 0u) << name;
+      EXPECT_TRUE(name.ends_with(".pdf")) << name;
+      EXPECT_EQ(seen->bytes, c.expected_bytes);
+      EXPECT_EQ(seen->mode, 0600u);
+    } else if (seen) {
+      EXPECT_EQ(seen->path, c.expected_path);
+    }
+    EXPECT_TRUE(tmp.entries().empty());  // no input file left behind
+  }
+}
+
+TEST(Commands, OcrReportsATemporaryFolderItCannotWriteTo) {
+  ScratchFolder tmp;
+  ScopedTmpdir tmpdir(tmp / "missing");
+  CommandContext context;
+  const Result<OrderedJson> reply =
+      call("native_ocr_pdf_spans", R"({"pdfBytesBase64":"JVBERi0xLjQK"})", context);
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error().rfind("Failed writing temporary OCR PDF: ", 0), 0u) << reply.error();
+}
+
+TEST(Commands, RealOcrOfBrokenBytesFailsAndLeavesNothing) {
+  ScratchFolder tmp;
+  ScopedTmpdir tmpdir(tmp.path());
+  CommandContext context;  // the acquisition library
+  const Result<OrderedJson> reply =
+      call("native_ocr_pdf_spans", R"({"pdfBytesBase64":"bm90IGEgcGRm"})", context);
+  ASSERT_FALSE(reply.ok());
+  EXPECT_TRUE(tmp.entries().empty());
 }
 
 TEST(Commands, WatchFolderIsNotAvailableYet) {

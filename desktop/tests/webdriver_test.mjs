@@ -1,5 +1,6 @@
 // Starts the real desktop app under its own Xvfb display and drives it with WebKitWebDriver:
-// the page loads from the app's origin and the command channel answers.
+// the page loads from the app's origin, the command channel answers, and a parse of the Chase
+// sample by path comes back through the worker thread.
 // Usage: node webdriver_test.mjs <path to tallyvale> <samples folder>
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -142,9 +143,34 @@ test("desktop_runtime_info answers through the channel", async () => {
   });
 });
 
+test("native_parse_and_reconcile reads the Chase sample by path", async () => {
+  const samplePath = path.resolve(samplesDir, "chase-business-3p.pdf");
+  assert.ok(existsSync(samplePath), samplePath);
+  const reply = await invoke("native_parse_and_reconcile", {
+    spans: null,
+    filePath: samplePath,
+    fileName: "chase-business-3p.pdf",
+    forceOcr: false,
+    tesseractPath: null,
+  });
+  assert.equal(reply.error, undefined);
+  const parsed = reply.value;
+  assert.deepEqual(reply.keys, ["statement", "extractionEngine", "usedOcr", "spanCount", "durationMs"]);
+  assert.equal(parsed.extractionEngine, "pdf_vector");
+  assert.equal(parsed.usedOcr, false);
+  assert.ok(parsed.spanCount > 0);
+  assert.equal(parsed.statement.metadata.fileName, "chase-business-3p.pdf");
+  assert.equal(parsed.statement.metadata.bankProfile, "chase");
+  assert.equal(parsed.statement.transactions.length, 44);
+  assert.equal(parsed.statement.reconciliation.reconciled, true);
+});
+
 test("failures reject the page's call with the command's message", async () => {
-  assert.deepEqual(await invoke("pick_save_path", { extension: "qbo" }), {
-    error: "Command pick_save_path: missing required argument 'defaultFilename'",
+  assert.deepEqual(await invoke("native_parse_and_reconcile", { spans: [] }), {
+    error: "Command native_parse_and_reconcile: missing required argument 'fileName'",
+  });
+  assert.deepEqual(await invoke("native_parse_and_reconcile", { fileName: "x.pdf" }), {
+    error: "native_parse_and_reconcile requires either non-empty spans or a local filePath",
   });
   assert.deepEqual(await invoke("open_everything", {}), { error: "Unrecognised command 'open_everything'" });
 });
