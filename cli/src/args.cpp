@@ -9,6 +9,9 @@ Args::Args(const std::vector<std::string>& argv, const ArgsSpec& spec) {
     if (arg.size() > 1 && arg[0] == '-') {
       if (spec.flags.count(arg)) {
         flags_.insert(arg);
+      } else if (spec.repeated_options.count(arg)) {
+        if (i + 1 >= argv.size()) throw UsageError("option " + arg + " needs a value");
+        repeated_.emplace(arg, argv[++i]);
       } else if (spec.value_options.count(arg)) {
         if (i + 1 >= argv.size()) throw UsageError("option " + arg + " needs a value");
         if (!options_.emplace(arg, argv[++i]).second) {
@@ -30,6 +33,14 @@ std::optional<std::string> Args::option(std::string_view name) const {
   const auto it = options_.find(name);
   if (it == options_.end()) return std::nullopt;
   return it->second;
+}
+
+std::vector<std::string> Args::option_values(std::string_view name) const {
+  std::vector<std::string> values;
+  const auto [first, last] = repeated_.equal_range(name);
+  for (auto it = first; it != last; ++it)
+    values.push_back(it->second);
+  return values;
 }
 
 std::string Args::required_option(std::string_view name) const {

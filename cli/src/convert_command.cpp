@@ -1,0 +1,131 @@
+// convert: PDF statements in, accounting exports out, for every statement that reconciles to
+// the cent. The others are reported as needing review and nothing is written for them.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "command.h"
+#include "file_output.h"
+#include "tallyvale/acquire.h"
+#include "tallyvale/output_names.h"
+#include "tallyvale/parse.h"
+#include "tallyvale/reconcile.h"
+
+namespace tallyvale::cli {
+
+namespace {
+
+constexpr int kNeedsReviewExit = 3;
+
+std::vector<ExportFormat> formats_of(const Args& args) {
+  std::vector<std::string> ids = args.option_values("--format");
+  if (ids.empty()) ids = {"qbo", "xlsx"};
+  std::vector<ExportFormat> formats;
+  for (const std::string& id : ids) {
+    const auto format = parse_export_format(id);
+    if (!format) throw UsageError("unknown export format '" + id + "'");
+    bool seen = false;
+    for (ExportFormat f : formats)
+      seen = seen || f == *format;
+    if (!seen) formats.push_back(*format);
+  }
+  return formats;
+}
+
+void report_ocr_progress(const std::string& file, uint32_t pages_read, uint32_t page_count) {
+  if (pages_read == 0) {
+    std::cerr << file << ": OCR of " << page_count << (page_count == 1 ? " page\n" : " pages\n");
+  } else {
+    std::cerr << file << ": OCR " << pages_read << " of " << page_count << " pages read\n";
+  }
+}
+
+enum class Outcome { kReconciled, kNeedsReview, kError };
+
+// Converts one file and prints its line; returns how it ended.
+Outcome convert_one(const std::string& path, const std::vector<ExportFormat>& formats,
+                    const std::filesystem::path& output_dir, const Args& args) {
+  const std::string file_name = std::filesystem::path(path).filename().string();
+  OcrOptions options;
+  options.on_progress = [&file_name](uint32_t read, uint32_t count) {
+    report_ocr_progress(file_name, read, count);
+  };
+  const Result<SpanExtraction> extraction =
+      acquire_statement_spans(path, args.flag("--ocr"), args.option("--tesseract"), options);
+  if (!extraction) {
+    std::cout << file_name << ": error: " << extraction.error() << '\n';
+    return Outcome::kError;
+  }
+
+  const StatementResult statement = parse_statement(extraction.value().spans, file_name);
+  const ReconciliationSummary& summary = statement.reconciliation;
+  std::cout << file_name << ": " << (summary.reconciled ? "reconciled" : "needs review") << ", "
+            << statement.transactions.size() << " transactions, " << extraction.value().engine
+            << ", discrepancy " << format_money(summary.discrepancy_cents);
+  if (!summary.reconciled) {
+    std::cout << " (" << summary.status_message << "); no exports written\n";
+    return Outcome::kNeedsReview;
+  }
+
+  const std::string stem = output_stem(file_name);
+  std::string written;
+  for (ExportFormat format : formats) {
+    const std::filesystem::path target = output_dir / output_file_name(stem, format);
+    const ExportBinaryResult file = render_export(statement, format);
+    if (auto failure = save_replacing(target.string(), file.bytes)) {
+      std::cout << "; error: " << *failure << '\n';
+      return Outcome::kError;
+    }
+    written += (written.empty() ? "" : ", ") + target.filename().string();
+  }
+  std::cout << "; wrote " << written << '\n';
+  return Outcome::kReconciled;
+}
+
+int run_convert(const Args& args) {
+  if (args.positionals().empty()) throw UsageError("at least one PDF file is required");
+  const std::vector<ExportFormat> formats = formats_of(args);
+  const std::filesystem::path output_dir = args.option("-o").value_or(".");
+  std::error_code error;
+  std::filesystem::create_directories(output_dir, error);
+  if (error) {
+    std::cerr << "Failed to create output directory '" << output_dir.string()
+              << "': " << error.message() << '\n';
+    return 1;
+  }
+
+  bool any_error = false;
+  bool any_review = false;
+  for (const std::string& path : args.positionals()) {
+    const Outcome outcome = convert_one(path, formats, output_dir, args);
+    any_error = any_error || outcome == Outcome::kError;
+    any_review = any_review || outcome == Outcome::kNeedsReview;
+  }
+  if (any_error) return 1;
+  return any_review ? kNeedsReviewExit : 0;
+}
+
+}  // namespace
+
+const Command kConvertCommand = {
+    "convert",
+    "acquire, parse and reconcile PDF statements and write exports of those that reconcile",
+    "Usage: tallyvale-cli convert FILE... [--format ID]... [-o DIR] [--ocr] [--tesseract PATH]\n"
+    "\n"
+    "Reads each PDF (its text layer, or OCR when it has no text or --ocr is given), parses and\n"
+    "reconciles it and prints one line: name, status, transactions, engine, discrepancy.\n"
+    "Only statements that reconcile to the cent get their exports, written into DIR (default:\n"
+    "the current folder) as stem.qbo, stem_audit.xlsx, stem_xero.csv, stem.iif or stem.csv.\n"
+    "ID is qbo, iif, csv, xero or xlsx and may be repeated (default: qbo and xlsx).\n"
+    "Exit status: 0 when every file reconciled, 3 when some need review, 1 on an error.\n",
+    {.value_options = {"-o", "--tesseract"},
+     .flags = {"--ocr", "--help"},
+     .max_positionals = 100000,
+     .repeated_options = {"--format"}},
+    run_convert,
+};
+
+}  // namespace tallyvale::cli
