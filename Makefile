@@ -32,7 +32,8 @@ wasm:
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@if [ "$(WASM)" = 1 ]; then \
-	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) npm run --silent test:engine; fi
+	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) \
+	  TALLYVALE_CLI=$(abspath $(BUILD_DIR))/cli/tallyvale-cli npm run --silent test:engine; fi
 
 # The workbench window when there is a display; without one, the command-line tool as before.
 ifneq ($(DISPLAY)$(WAYLAND_DISPLAY),)

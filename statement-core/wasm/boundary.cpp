@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tallyvale/entry.h"
+#include "tallyvale/export_format.h"
 
 namespace tallyvale::wasm {
 
@@ -34,6 +35,23 @@ std::string merge(const std::string& statements_json) {
   return value_or_throw(merge_statements_json(statements_json));
 }
 
+std::string export_text(const std::string& statement_json, const std::string& format) {
+  return value_or_throw(export_statement_text(statement_json, format));
+}
+
+// The workbook with its bytes as a Uint8Array (a copy, independent of the module's memory).
+val export_xlsx(const std::string& statement_json) {
+  const ExportBinaryResult result = value_or_throw(export_statement_xlsx(statement_json));
+  val out = val::object();
+  val view(emscripten::typed_memory_view(result.bytes.size(), result.bytes.data()));
+  out.set("bytes", val::global("Uint8Array").new_(view));
+  out.set("filename", result.filename);
+  out.set("mimeType", result.mime_type);
+  out.set("exportedCount", static_cast<double>(result.exported_count));
+  out.set("totalCount", static_cast<double>(result.total_count));
+  return out;
+}
+
 }  // namespace
 
 }  // namespace tallyvale::wasm
@@ -44,4 +62,6 @@ EMSCRIPTEN_BINDINGS(statement_core) {
   emscripten::function("parse_statement_spans", &parse_spans);
   emscripten::function("reconcile_statement_json", &reconcile);
   emscripten::function("merge_statements_json", &merge);
+  emscripten::function("export_statement_text", &export_text);
+  emscripten::function("export_statement_xlsx", &export_xlsx);
 }

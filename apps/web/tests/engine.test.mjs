@@ -96,3 +96,42 @@ test('concurrent callers share one load and a failed load is retried', async () 
   assert.equal(versions[0], versions[1]);
   assert.equal(loads, 2);
 });
+
+const fixture = await readFile(
+  new URL('../../../cli/tests/data/export-statement.json', import.meta.url), 'utf8');
+
+test('export_statement_text renders every text format and refuses the others', async () => {
+  for (const format of ['qbo', 'iif', 'csv', 'standard_csv', 'xero', 'xero_csv']) {
+    const result = JSON.parse(await engine.exportStatementText(fixture, format));
+    assert.ok(result.content.length > 0, format);
+    assert.equal(result.exportedCount, result.totalCount);
+  }
+  await assert.rejects(engine.exportStatementText(fixture, 'pdf'), {
+    message: "Unsupported text export format 'pdf'",
+  });
+  await assert.rejects(engine.exportStatementText('{', 'qbo'), (error) =>
+    error.message.startsWith('Invalid StatementResult JSON: '));
+});
+
+test('export_statement_xlsx returns the workbook bytes', async () => {
+  const workbook = await engine.exportStatementXlsx(fixture);
+  assert.ok(workbook.bytes instanceof Uint8Array);
+  assert.deepEqual(Array.from(workbook.bytes.slice(0, 4)), [0x50, 0x4b, 0x03, 0x04]);
+  assert.match(workbook.filename, /-audit\.xlsx$/);
+  await assert.rejects(engine.exportStatementXlsx('[]'), (error) =>
+    error.message.startsWith('Invalid StatementResult JSON: '));
+});
+
+// The page and the desktop must hand the user the same files: every export of the browser
+// build equals the native command-line tool's, byte for byte.
+test('exports are byte-identical to the native build', { skip: !process.env.TALLYVALE_CLI }, async () => {
+  const { execFileSync } = await import('node:child_process');
+  const native = (format) =>
+    execFileSync(process.env.TALLYVALE_CLI, ['export', '-', '--format', format], { input: fixture });
+  for (const format of ['qbo', 'iif', 'csv', 'xero']) {
+    const result = JSON.parse(await engine.exportStatementText(fixture, format));
+    assert.ok(Buffer.from(result.content, 'utf8').equals(native(format)), format);
+  }
+  const workbook = await engine.exportStatementXlsx(fixture);
+  assert.ok(Buffer.from(workbook.bytes).equals(native('xlsx')), 'xlsx');
+});
