@@ -41,9 +41,8 @@ run: build
 	@$(BUILD_DIR)/desktop/tallyvale
 else
 run: build
-	@echo "run: no display to open the workbench window on (DISPLAY is not set); running the command-line tool instead"
-	@$(BUILD_DIR)/cli/tallyvale-cli parse-spans examples/statement-spans.json \
-	  --file-name example-statement.pdf --pretty
+	@echo "run: no display to open the workbench window on (DISPLAY is not set); converting the bundled samples into ./out instead"
+	@$(BUILD_DIR)/cli/tallyvale-cli convert apps/web/public/samples/*.pdf -o out || [ $$? -eq 3 ]
 endif
 
 bench: setup
