@@ -24,6 +24,10 @@ constexpr double kInitialLeading = 12.0;
 constexpr double kMinimumFontSize = 0.1;       // smaller Tf sizes are hidden-text tricks
 constexpr double kWordGapAdjustment = -180.0;  // TJ moves beyond this (thousandths) are spaces
 
+bool is_inline_image_data_start(const std::string& op) {
+  return op.size() == 2 && op[0] == 'I' && op[1] == 'D';
+}
+
 bool is_number(const Token& token) {
   return token.getType() == QPDFTokenizer::tt_integer || token.getType() == QPDFTokenizer::tt_real;
 }
@@ -84,7 +88,8 @@ class ContentInterpreter {
         }
         case QPDFTokenizer::tt_word:
           if (!open_.empty()) break;  // an operator inside an array or dictionary is a value
-          if (token.getValue() == "ID" && !skip_inline_image_data(tokenizer, input)) {
+          if (is_inline_image_data_start(token.getValue()) &&
+              !skip_inline_image_data(tokenizer, input)) {
             return false;
           }
           apply(token.getValue());

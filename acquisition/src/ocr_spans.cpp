@@ -1,7 +1,6 @@
 #include "tallyvale/ocr_spans.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +33,9 @@ std::string as_operand(const std::string& path) {
   return !path.empty() && path.front() == '-' ? "./" + path : path;
 }
 
+// The error category's text: strerror is not safe on the OCR worker threads.
 std::string start_failure(const ProgramRun& run) {
-  return std::strerror(run.start_error);
+  return std::generic_category().message(run.start_error);
 }
 
 std::size_t count_images(const fs::path& folder) {

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 #include "page_content.h"
@@ -35,7 +35,7 @@ std::string load_failure(const std::string& path, const std::string& reason) {
 // The whole file, or the operating system's description of why it cannot be read.
 Result<std::string> read_whole_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failure{std::strerror(errno)};
+  if (fd < 0) return Failure{std::generic_category().message(errno)};
   std::string bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -48,7 +48,7 @@ Result<std::string> read_whole_file(const std::string& path) {
     if (n < 0) {
       const int error = errno;
       ::close(fd);
-      return Failure{std::strerror(error)};
+      return Failure{std::generic_category().message(error)};
     }
     if (n == 0) break;
     if (static_cast<std::size_t>(n) > kMaxFileBytes - bytes.size()) {
@@ -97,7 +97,7 @@ Result<SpanExtraction> extract_vector_spans(const std::string& path) {
   } catch (const QPDFExc& e) {
     return Failure{load_failure(path, e.getMessageDetail())};
   } catch (const QPDFSystemError& e) {
-    return Failure{load_failure(path, std::strerror(e.getErrno()))};
+    return Failure{load_failure(path, std::generic_category().message(e.getErrno()))};
   } catch (const std::exception& e) {
     return Failure{load_failure(path, e.what())};
   }

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 namespace tallyvale {
@@ -41,7 +40,7 @@ Result<WorkFolder> WorkFolder::create(std::string_view prefix) {
     if (::mkdir(path.c_str(), 0700) == 0) return WorkFolder(std::move(path));
     error = errno;
   }
-  return Failure{std::strerror(error)};
+  return Failure{std::generic_category().message(error)};
 }
 
 WorkFolder::WorkFolder(WorkFolder&& other) noexcept : path_(std::move(other.path_)) {
