@@ -82,6 +82,10 @@ TEST(Commands, ChannelFailuresNameTheCommandAndTheArgument) {
       {"native_ocr_pdf_spans", R"({"pdfBytesBase64":false})",
        "Command native_ocr_pdf_spans: argument 'pdfBytesBase64' must be a string or null, found "
        "boolean"},
+      {"native_save_export", R"({"format":"qbo","outputPath":"/tmp/x.qbo"})",
+       "Command native_save_export: missing required argument 'statementJson'"},
+      {"native_save_export", R"({"statementJson":"{}","format":1,"outputPath":"/tmp/x.qbo"})",
+       "Command native_save_export: argument 'format' must be a string, found number"},
       {"start_watch_folder", "{}",
        "Command start_watch_folder: missing required argument 'config'"},
       {"stop_watch_folder", "{}", "Watch Folder is not available yet in this build"},
