@@ -158,33 +158,33 @@ class ContentInterpreter {
     } else if (b == '*') {
       y_ -= leading_;
     } else if (b == 'j' && count >= 1 && in_text_ && is_string_at(0)) {
-      show(decode_pdf_text_string(operands_[0].getValue()));
+      text_.clear();
+      append_pdf_text_string(text_, operands_[0].getValue());
+      show();
     } else if (b == 'J' && count >= 1 && in_text_ &&
                operands_[0].getType() == QPDFTokenizer::tt_array_open) {
-      show(array_text());
+      build_array_text();
+      show();
     }
   }
 
   // The text of the first operand, an array: its direct elements are the items up to where the
   // next array operand's begin.
-  std::string array_text() const {
-    std::string text;
+  void build_array_text() {
+    text_.clear();
     const std::size_t end = array_starts_.size() > 1 ? array_starts_[1] : items_.size();
     for (std::size_t i = 0; i < end; ++i) {
       const Token& item = items_[i];
       if (item.getType() == QPDFTokenizer::tt_string) {
-        text += decode_pdf_text_string(item.getValue());
+        append_pdf_text_string(text_, item.getValue());
       } else if (const auto number = number_of(item); number && *number < kWordGapAdjustment) {
-        text += ' ';
+        text_ += ' ';
       }
     }
-    return text;
   }
 
   // Showing text leaves the position alone: the next span starts at the same point.
-  void show(const std::string& text) {
-    push_text_span(spans_, page_, x_, page_height_ - y_, font_size_, text);
-  }
+  void show() { push_text_span(spans_, page_, x_, page_height_ - y_, font_size_, text_); }
 
   const std::string context_ = "content";
   const uint32_t page_;
@@ -199,6 +199,7 @@ class ContentInterpreter {
   std::vector<Token> operands_;
   std::vector<Token> items_;  // direct elements of array operands, one array after the other
   std::vector<std::size_t> array_starts_;  // where each array operand's elements begin in items_
+  std::string text_;  // the text being shown, reused from one operator to the next
 };
 
 }  // namespace

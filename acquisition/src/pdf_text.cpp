@@ -32,9 +32,7 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string decode_utf16be(std::string_view units) {
-  std::string out;
-  out.reserve(units.size());
+void append_utf16be(std::string& out, std::string_view units) {
   const std::size_t count = units.size() / 2;  // an odd last byte is dropped
   auto unit_at = [&](std::size_t i) {
     return static_cast<char16_t>((static_cast<unsigned char>(units[2 * i]) << 8) |
@@ -52,7 +50,6 @@ std::string decode_utf16be(std::string_view units) {
     }
     append_utf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : char32_t{unit});
   }
-  return out;
 }
 
 bool is_continuation_byte(char c) {
@@ -67,14 +64,18 @@ std::size_t count_characters(std::string_view utf8) {
 }  // namespace
 
 std::string decode_pdf_text_string(std::string_view bytes) {
-  if (bytes.size() >= 4 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
-    return decode_utf16be(bytes.substr(2));
-  }
   std::string out;
-  out.reserve(bytes.size());
+  append_pdf_text_string(out, bytes);
+  return out;
+}
+
+void append_pdf_text_string(std::string& out, std::string_view bytes) {
+  if (bytes.size() >= 4 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+    append_utf16be(out, bytes.substr(2));
+    return;
+  }
   for (char byte : bytes)
     append_utf8(out, static_cast<unsigned char>(byte));
-  return out;
 }
 
 void push_text_span(std::vector<PageSpan>& spans, uint32_t page, double x, double y_from_top,

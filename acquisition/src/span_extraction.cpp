@@ -129,7 +129,24 @@ class SpanJsonWriter {
     out_.append(buffer, result.ptr);
   }
 
+  // Positions are rounded to hundredths; their shortest form is the two-decimal one without
+  // trailing zeros, which is quicker to write directly than through the general algorithm.
+  bool hundredths(double value) {
+    if (!(std::fabs(value) < 1e9) || value == 0) return false;
+    const double scaled = std::round(value * 100);
+    if (scaled / 100 != value) return false;
+    const auto cents = static_cast<int64_t>(std::fabs(scaled));
+    if (value < 0) out_ += '-';
+    integer(cents / 100);
+    const auto fraction = static_cast<int>(cents % 100);
+    out_ += '.';
+    out_ += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) out_ += static_cast<char>('0' + fraction % 10);
+    return true;
+  }
+
   void number(double value) {
+    if (hundredths(value)) return;
     if (!std::isfinite(value)) {
       out_ += "null";
       return;

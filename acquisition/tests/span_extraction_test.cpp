@@ -47,7 +47,11 @@ TEST(SpanExtractionJson, WritesTheSameTextAsTheJsonTree) {
                                         .height = numbers[i + 3],
                                         .text = texts[i]});
   }
-  for (int hundredths = 0; hundredths < 100000; hundredths += 7) {
+  for (const double n : numbers) {
+    extraction.spans.push_back(
+        PageSpan{.page = 2, .x = n, .y = -n, .width = n * 10, .height = n / 10, .text = "n"});
+  }
+  for (int hundredths = -3000; hundredths < 200000; hundredths += 3) {
     const double value = round_hundredths(hundredths / 100.0);
     extraction.spans.push_back(
         PageSpan{.page = 1, .x = value, .y = -value, .width = value * 3, .height = 9, .text = "a"});

@@ -17,6 +17,9 @@ namespace tallyvale {
 // surrogates become U+FFFD); otherwise every byte is the character of the same number.
 std::string decode_pdf_text_string(std::string_view bytes);
 
+// The same text appended to `out`, for callers that build one text from several strings.
+void append_pdf_text_string(std::string& out, std::string_view bytes);
+
 // Appends the span of a text shown at (x, y_from_top): trimmed of Unicode white space, nothing
 // when nothing remains or the position is not finite. Width is estimated as characters x font
 // size x 0.52.
