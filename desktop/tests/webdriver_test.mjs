@@ -18,6 +18,8 @@ if (!appBinary || !samplesDir) {
 }
 
 const children = [];
+let driverOutput = "";  // the driver's and the app's standard error
+const outputWaiters = [];
 let driverUrl;
 let sessionId;
 let runtimeDir;
@@ -76,6 +78,15 @@ async function waitForDriver() {
   throw new Error("WebKitWebDriver did not start");
 }
 
+// Resolves once the driver's or the app's standard error contains `text`.
+function stderrContains(text) {
+  return new Promise((resolve) => {
+    const check = () => driverOutput.includes(text) && resolve();
+    outputWaiters.push(check);
+    check();
+  });
+}
+
 // Runs one command through the page's channel; resolves {value, keys} or {error}. The keys are
 // read in the page: the driver's own serialisation does not keep their order.
 function invoke(command, args) {
@@ -95,10 +106,15 @@ before(async () => {
   runtimeDir = mkdtempSync(path.join(tmpdir(), "tallyvale-webdriver-"));
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-    stdio: ["ignore", "inherit", "inherit"],
+    stdio: ["ignore", "inherit", "pipe"],
     env: { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtimeDir, NO_AT_BRIDGE: "1" },
   });
   children.push(driver);
+  driver.stderr.on("data", (chunk) => {
+    process.stderr.write(chunk);
+    driverOutput += chunk;
+    for (const waiter of outputWaiters) waiter();
+  });
   driverUrl = `http://127.0.0.1:${port}`;
   await waitForDriver();
   const session = await webdriver("POST", "/session", {
@@ -183,4 +199,14 @@ test("the page cannot open other windows", async () => {
   assert.equal(opened, true);
   const handles = await webdriver("GET", `/session/${sessionId}/window/handles`);
   assert.equal(handles.length, 1);
+});
+
+test("navigation away from the app's origin is refused", async () => {
+  // The refused load never finishes, so the driver gives up on it after a short wait.
+  await webdriver("POST", `/session/${sessionId}/timeouts`, { pageLoad: 2000 });
+  await assert.rejects(webdriver("POST", `/session/${sessionId}/url`, { url: "http://127.0.0.1:9/" }));
+  await stderrContains("refused navigation to http://127.0.0.1:9/");
+  await webdriver("POST", `/session/${sessionId}/timeouts`, { pageLoad: 300000 });
+  assert.equal(await webdriver("GET", `/session/${sessionId}/url`), "tallyvale://localhost/index.html");
+  assert.equal((await invoke("desktop_runtime_info", {})).value.appName, "Tallyvale");
 });
