@@ -1,6 +1,7 @@
 #include "tallyvale/vector_spans.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <system_error>
@@ -59,6 +61,17 @@ Result<std::string> read_whole_file(const std::string& path) {
   }
   ::close(fd);
   return bytes;
+}
+
+// Filling a long span list page by page touches thousands of fresh memory pages; asking for
+// huge pages where the system grants them on request makes that a handful of faults.
+void prefer_huge_pages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 bool looks_readable(const std::vector<PageSpan>& spans) {
@@ -120,6 +133,7 @@ Result<SpanExtraction> extract_vector_spans(const std::string& path) {
     if (i == 0) {
       extraction.spans.reserve(std::min<std::size_t>(
           extraction.spans.size() * extraction.page_count * 5 / 4, kMaxReservedSpans));
+      prefer_huge_pages(extraction.spans.data(), extraction.spans.capacity() * sizeof(PageSpan));
     }
   }
   extraction.engine = std::string(kVectorEngine);
