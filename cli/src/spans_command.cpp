@@ -26,7 +26,11 @@ int run_spans(const Args& args) {
   if (!extraction) return finish(Failure{extraction.error()});
   // Written piece by piece: a long statement's JSON need not be in memory all at once.
   write_json(extraction.value(), style_of(args), std::cout);
-  std::cout << '\n';
+  std::cout << '\n' << std::flush;
+  if (!std::cout) {
+    std::cerr << "Failed to write the spans to standard output\n";
+    return 1;
+  }
   return 0;
 }
 
