@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "run_process.h"
+#include "cli_runner.h"
 #include "tallyvale/parse.h"
 #include "tallyvale/records_json.h"
 #include "three_page_statement.h"
@@ -12,12 +12,8 @@ namespace tallyvale {
 namespace {
 
 using testing::ProcessResult;
-using testing::run_process;
 
-ProcessResult cli(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), TALLYVALE_CLI);
-  return run_process(args, input);
-}
+using testing::cli;
 
 TEST(Cli, ParseSpansOfAnEmptyListPrintsTheEmptyStatement) {
   const ProcessResult r = cli({"parse-spans", "-", "--file-name", "x.pdf"}, "[]");

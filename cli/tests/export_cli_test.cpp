@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "run_process.h"
+#include "cli_runner.h"
 #include "tallyvale/sha256.h"
 
 namespace tallyvale {
@@ -17,14 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ProcessResult;
-using testing::run_process;
 
 const std::string kStatement = TALLYVALE_CLI_TEST_DATA "/export-statement.json";
 
-ProcessResult cli(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), TALLYVALE_CLI);
-  return run_process(args, input);
-}
+using testing::cli;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

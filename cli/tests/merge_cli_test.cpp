@@ -3,19 +3,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "run_process.h"
+#include "cli_runner.h"
 #include "tallyvale/records_json.h"
 
 namespace tallyvale {
 namespace {
 
 using testing::ProcessResult;
-using testing::run_process;
 
-ProcessResult cli(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), TALLYVALE_CLI);
-  return run_process(args, input);
-}
+using testing::cli;
 
 StatementResult month(std::string file_name, std::string period_start, int64_t beginning,
                       int64_t ending) {
