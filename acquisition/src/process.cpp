@@ -13,7 +13,6 @@
 #include <string_view>
 #include <thread>
 
-#include "lossy_utf8.h"
 #include "tallyvale/text.h"
 
 extern char** environ;
@@ -250,7 +249,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
 
 std::string failure_reason(const ProgramRun& run) {
   if (run.timed_out) return run.stop_reason;
-  std::string err(text::trim(decode_utf8_lossy(run.err)));
+  std::string err(text::trim(text::decode_utf8_lossy(run.err)));
   if (!err.empty()) return err;
   if (run.signal != 0) return "terminated by signal " + std::to_string(run.signal);
   return "exit status " + std::to_string(run.exit_status);

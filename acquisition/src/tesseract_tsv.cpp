@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "lossy_utf8.h"
 #include "tallyvale/span_extraction.h"
 #include "tallyvale/text.h"
 
@@ -101,9 +100,9 @@ OcrScale ocr_scale(ImageSize size) {
 
 std::vector<PageSpan> spans_from_tesseract_tsv(std::string_view output, uint32_t page,
                                                OcrScale scale) {
-  const std::string text = decode_utf8_lossy(output);
+  const std::string decoded = text::decode_utf8_lossy(output);
   std::vector<PageSpan> spans;
-  std::string_view rest = text;
+  std::string_view rest = decoded;
   bool first_line = true;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');

@@ -65,5 +65,29 @@ TEST(CaseInsensitive, ComparesAsciiLettersOnly) {
   EXPECT_EQ(find_ignore_case("ab", "abc"), std::string_view::npos);
 }
 
+TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
+  struct Case {
+    std::string_view bytes;
+    std::string_view decoded;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong "/"
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xE2\x82", "\xEF\xBF\xBD"},                              // cut short at the end
+      {"\xF0\x9F\x92\xB0", "\xF0\x9F\x92\xB0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(decode_utf8_lossy(c.bytes), c.decoded);
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.decoded);
+  }
+}
+
 }  // namespace
 }  // namespace tallyvale::text

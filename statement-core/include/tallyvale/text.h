@@ -46,6 +46,11 @@ bool all_ascii_digits(std::string_view s);  // false for an empty text
 // The first `count` characters (code points) of a UTF-8 text; never cuts inside a sequence.
 std::string_view first_chars(std::string_view s, std::size_t count);
 
+// Bytes that should be UTF-8 (another program's output, a file name) as valid UTF-8 text:
+// every maximal invalid subsequence becomes one U+FFFD; valid text passes unchanged.
+std::string decode_utf8_lossy(std::string_view bytes);
+bool is_valid_utf8(std::string_view bytes);
+
 // Reads a non-empty run of ASCII digits as an unsigned or signed integer of type T.
 // No sign, no white space, no trailing characters; nothing on overflow.
 template <class T>

@@ -1,0 +1,266 @@
+#include "tallyvale/watch_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "scratch.h"
+#include "tallyvale/sha256.h"
+#include "watch_test_support.h"
+
+namespace tallyvale {
+namespace {
+
+using testing::copy_sample;
+using testing::read_file;
+using testing::ScratchFolder;
+
+constexpr uint64_t kRunTime = 1767225600;  // 2026-01-01
+
+struct Folders {
+  ScratchFolder root;
+  std::filesystem::path inbox = root.folder("inbox");
+  std::filesystem::path output = root / "out";
+
+  WatchFolderConfig config(std::vector<std::string> formats = {"qbo", "xlsx"}) const {
+    return WatchFolderConfig{.inbox_dir = inbox.string(),
+                             .output_dir = output.string(),
+                             .export_formats = std::move(formats),
+                             .tesseract_path = std::nullopt,
+                             .poll_interval_ms = 2500};
+  }
+};
+
+std::vector<std::string> sorted_entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names = ScratchFolder::entries(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(WatchBatch, EmptyInboxStillWritesTheManifest) {
+  Folders folders;
+  const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  const std::string manifest_path = (folders.output / "reconciliation-manifest.json").string();
+  EXPECT_EQ(run.value().manifest_path, manifest_path);
+  EXPECT_EQ(read_file(manifest_path),
+            "{\n"
+            "  \"schemaVersion\": 1,\n"
+            "  \"generatedAtUnix\": 1767225600,\n"
+            "  \"inboxDir\": \"" +
+                folders.inbox.string() +
+                "\",\n"
+                "  \"outputDir\": \"" +
+                folders.output.string() +
+                "\",\n"
+                "  \"totalFiles\": 0,\n"
+                "  \"reconciledCount\": 0,\n"
+                "  \"needsReviewCount\": 0,\n"
+                "  \"errorCount\": 0,\n"
+                "  \"entries\": []\n"
+                "}");
+}
+
+TEST(WatchBatch, ManifestFileHoldsTheReturnedRecord) {
+  Folders folders;
+  copy_sample("chase-business-3p.pdf", folders.inbox / "chase.pdf");
+  testing::write_text_pdf(folders.inbox / "newsletter.pdf");
+  const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  EXPECT_EQ(read_file(run.value().manifest_path),
+            write_json(to_json(run.value().manifest), JsonStyle::kPretty));
+}
+
+TEST(WatchBatch, ExportNamesFollowTheStemRule) {
+  Folders folders;
+  for (const char* name : {"Chase Jan 2024.pdf", "my.statement.pdf", "\xC3\xA9.pdf"}) {
+    copy_sample("chase-business-3p.pdf", folders.inbox / name);
+  }
+  const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  const ReconciliationManifest& manifest = run.value().manifest;
+  ASSERT_EQ(manifest.entries.size(), 3u);
+  const std::string out = folders.output.string() + "/";
+  const std::vector<std::vector<std::string>> expected = {
+      {out + "Chase_Jan_2024.qbo", out + "Chase_Jan_2024_audit.xlsx"},
+      {out + "my_statement.qbo", out + "my_statement_audit.xlsx"},
+      {out + "_.qbo", out + "__audit.xlsx"},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(manifest.entries[i].file_name);
+    EXPECT_EQ(manifest.entries[i].status, ManifestStatus::kReconciled);
+    EXPECT_EQ(manifest.entries[i].exported_files, expected[i]);
+    for (const std::string& path : expected[i])
+      EXPECT_GT(std::filesystem::file_size(path), 0u);
+  }
+  EXPECT_EQ(manifest.entries[0].message,
+            "RECONCILED ($0.00 diff) \u00B7 44 transactions exported automatically.");
+  // Exports and the manifest only: no temporary file is left behind.
+  EXPECT_EQ(sorted_entries(folders.output).size(), 7u);
+}
+
+TEST(WatchBatch, FormatItemsAreTrimmedFilteredAndKeptInOrder) {
+  struct Case {
+    std::vector<std::string> formats;
+    std::vector<std::string> written;  // names in exportedFiles
+  };
+  const Case cases[] = {
+      {{}, {"s.qbo", "s_audit.xlsx"}},
+      {{" QBO ", "qbo", "pdf", "json", "xero_csv", "csv", "iif"},
+       {"s.qbo", "s.qbo", "s_xero.csv", "s.csv", "s.iif"}},
+      {{"", "  "}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formats.size());
+    Folders folders;
+    copy_sample("chase-business-3p.pdf", folders.inbox / "s.pdf");
+    const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(c.formats), kRunTime);
+    ASSERT_TRUE(run) << run.error();
+    const ManifestEntry& entry = run.value().manifest.entries.at(0);
+    std::vector<std::string> names;
+    for (const std::string& path : entry.exported_files)
+      names.push_back(std::filesystem::path(path).filename().string());
+    EXPECT_EQ(names, c.written);
+    EXPECT_EQ(entry.status, ManifestStatus::kReconciled);
+    EXPECT_EQ(entry.message,
+              "RECONCILED ($0.00 diff) \u00B7 44 transactions exported automatically.");
+  }
+}
+
+TEST(WatchBatch, EachFileGetsItsStatus) {
+  Folders folders;
+  copy_sample("chase-business-3p.pdf", folders.inbox / "a-chase.pdf");
+  copy_sample("tampered-discrepancy.pdf", folders.inbox / "b-tampered.pdf");
+  std::ofstream(folders.inbox / "c-damaged.pdf") << "%PDF-1.4\nthis is not a PDF body";
+  testing::write_text_pdf(folders.inbox / "d-newsletter.pdf");
+
+  const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  const ReconciliationManifest& manifest = run.value().manifest;
+  EXPECT_EQ(manifest.total_files, 4u);
+  EXPECT_EQ(manifest.reconciled_count, 1u);
+  EXPECT_EQ(manifest.needs_review_count, 2u);
+  EXPECT_EQ(manifest.error_count, 1u);
+  ASSERT_EQ(manifest.entries.size(), 4u);
+
+  const ManifestEntry& chase = manifest.entries[0];
+  EXPECT_EQ(chase.source_path, (folders.inbox / "a-chase.pdf").string());
+  EXPECT_EQ(chase.source_sha256, to_hex(sha256(read_file(folders.inbox / "a-chase.pdf"))));
+  EXPECT_EQ(chase.processed_at_unix, kRunTime);
+  EXPECT_EQ(chase.extraction_engine, "pdf_vector");
+  EXPECT_EQ(chase.bank_profile, "Chase Business / Banking");
+  EXPECT_EQ(chase.transaction_count, 44u);
+  EXPECT_EQ(chase.discrepancy_cents, 0);
+
+  const ManifestEntry& tampered = manifest.entries[1];
+  EXPECT_EQ(tampered.status, ManifestStatus::kNeedsReview);
+  EXPECT_EQ(tampered.discrepancy_cents, 4250);
+  EXPECT_TRUE(tampered.exported_files.empty());
+  EXPECT_TRUE(tampered.message.starts_with("NEEDS REVIEW: ")) << tampered.message;
+  EXPECT_TRUE(
+      tampered.message.ends_with(" (export withheld to prevent unbalanced accounting entry)"));
+
+  const ManifestEntry& damaged = manifest.entries[2];
+  EXPECT_EQ(damaged.status, ManifestStatus::kError);
+  EXPECT_EQ(damaged.extraction_engine, "none");
+  EXPECT_EQ(damaged.bank_profile, "Unknown");
+  EXPECT_FALSE(damaged.used_ocr);
+  EXPECT_EQ(damaged.transaction_count, 0u);
+  EXPECT_EQ(damaged.statement_ending_balance_cents, 0);
+  EXPECT_EQ(damaged.source_sha256.size(), 64u);
+  EXPECT_TRUE(damaged.message.starts_with("Extraction failed: Failed to load PDF"))
+      << damaged.message;
+
+  // Unbalanced is unbalanced even at a zero difference: no balances were found at all.
+  const ManifestEntry& newsletter = manifest.entries[3];
+  EXPECT_EQ(newsletter.status, ManifestStatus::kNeedsReview);
+  EXPECT_EQ(newsletter.discrepancy_cents, 0);
+
+  EXPECT_EQ(sorted_entries(folders.output),
+            (std::vector<std::string>{"a-chase.qbo", "a-chase_audit.xlsx",
+                                      "reconciliation-manifest.json"}));
+}
+
+TEST(WatchBatch, PaddedInboxIsTrimmedAndOutputMayBeTheInbox) {
+  Folders folders;
+  copy_sample("chase-business-3p.pdf", folders.inbox / "s.pdf");
+  WatchFolderConfig config = folders.config();
+  config.inbox_dir = "  " + folders.inbox.string() + "\t";
+  config.output_dir = " " + folders.inbox.string();
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    const Result<WatchFolderRunResult> run = run_watch_batch(config, kRunTime);
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(run.value().manifest.inbox_dir, folders.inbox.string());
+    EXPECT_EQ(run.value().manifest.output_dir, folders.inbox.string());
+    EXPECT_EQ(run.value().manifest.total_files, 1u);  // its own exports are never taken
+  }
+}
+
+TEST(WatchBatch, RunLevelFailuresWriteNoManifest) {
+  struct Case {
+    const char* name;
+    std::function<void(Folders&, WatchFolderConfig&)> arrange;
+    std::function<std::string(const Folders&)> message;
+  };
+  const Case cases[] = {
+      {"missing inbox",
+       [](Folders& f, WatchFolderConfig& c) { c.inbox_dir = (f.root / "nowhere").string(); },
+       [](const Folders& f) {
+         return "Inbox directory does not exist: " + (f.root / "nowhere").string();
+       }},
+      {"inbox is a file",
+       [](Folders& f, WatchFolderConfig& c) {
+         std::ofstream(f.root / "file.pdf") << "x";
+         c.inbox_dir = (f.root / "file.pdf").string();
+       },
+       [](const Folders& f) {
+         return "Inbox directory does not exist: " + (f.root / "file.pdf").string();
+       }},
+      {"output under a file",
+       [](Folders& f, WatchFolderConfig& c) {
+         std::ofstream(f.root / "plain") << "x";
+         c.output_dir = (f.root / "plain" / "out").string();
+       },
+       [](const Folders& f) {
+         return "Failed to create output directory '" + (f.root / "plain" / "out").string() +
+                "': Not a directory";
+       }},
+      {"export blocked",
+       [](Folders& f, WatchFolderConfig&) {
+         copy_sample("chase-business-3p.pdf", f.inbox / "s.pdf");
+         std::filesystem::create_directories(f.output / "s_audit.xlsx" / "keep");
+       },
+       [](const Folders& f) {
+         return "Failed to write " + (f.output / "s_audit.xlsx").string() + ": Is a directory";
+       }},
+      {"manifest blocked",
+       [](Folders& f, WatchFolderConfig&) {
+         std::filesystem::create_directories(f.output / "reconciliation-manifest.json" / "keep");
+       },
+       [](const Folders& f) {
+         return "Failed to write '" + (f.output / "reconciliation-manifest.json").string() +
+                "': Is a directory";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders folders;
+    WatchFolderConfig config = folders.config();
+    c.arrange(folders, config);
+    const Result<WatchFolderRunResult> run = run_watch_batch(config, kRunTime);
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error(), c.message(folders));
+    EXPECT_FALSE(std::filesystem::is_regular_file(folders.output / "reconciliation-manifest.json"));
+  }
+}
+
+TEST(WatchBatch, AFailedExportKeepsTheFilesAlreadyWritten) {
+  Folders folders;
+  copy_sample("chase-business-3p.pdf", folders.inbox / "s.pdf");
+  std::filesystem::create_directories(folders.output / "s_audit.xlsx");
+  ASSERT_FALSE(run_watch_batch(folders.config(), kRunTime));
+  EXPECT_GT(std::filesystem::file_size(folders.output / "s.qbo"), 0u);
+}
+
+}  // namespace
+}  // namespace tallyvale
