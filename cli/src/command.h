@@ -34,5 +34,6 @@ extern const Command kExportCommand;
 extern const Command kMergeCommand;
 extern const Command kSpansCommand;
 extern const Command kConvertCommand;
+extern const Command kWatchCommand;
 
 }  // namespace tallyvale::cli

@@ -18,6 +18,7 @@ const Command* const kCommands[] = {
     &kMergeCommand,
     &kSpansCommand,
     &kConvertCommand,
+    &kWatchCommand,
 };
 
 std::string tool_usage() {

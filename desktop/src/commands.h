@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tallyvale/records_json.h"
 #include "tallyvale/result.h"
 #include "tallyvale/span_extraction.h"
+#include "tallyvale/watch_folder_manager.h"
 
 namespace tallyvale::desktop {
 
@@ -36,6 +38,8 @@ SpanSources local_span_sources();
 struct CommandContext {
   Dialogs* dialogs = nullptr;  // the dialog commands fail without it
   SpanSources spans = local_span_sources();
+  // One per application; its watcher stops when the last holder lets go.
+  std::shared_ptr<WatchFolderManager> watch_folder = std::make_shared<WatchFolderManager>();
 };
 
 // Dialogs must stay on the window's thread; long work goes to the command worker so that the

@@ -88,8 +88,14 @@ TEST(Commands, ChannelFailuresNameTheCommandAndTheArgument) {
        "Command native_save_export: argument 'format' must be a string, found number"},
       {"start_watch_folder", "{}",
        "Command start_watch_folder: missing required argument 'config'"},
-      {"stop_watch_folder", "{}", "Watch Folder is not available yet in this build"},
-      {"get_watch_folder_status", "{}", "Watch Folder is not available yet in this build"},
+      {"start_watch_folder", R"({"config":{"outputDir":"/tmp/o"}})",
+       "Command start_watch_folder: config.inboxDir: required key is missing"},
+      {"watch_folder_process_once",
+       R"({"config":{"inboxDir":"i","outputDir":"o","pollIntervalMs":"5"}})",
+       "Command watch_folder_process_once: config.pollIntervalMs: expected an integer, found "
+       "string"},
+      {"watch_folder_process_once", R"({"config":[]})",
+       "Command watch_folder_process_once: argument 'config' must be an object, found array"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.args);
@@ -375,13 +381,51 @@ TEST(Commands, RealOcrOfBrokenBytesFailsAndLeavesNothing) {
   EXPECT_TRUE(tmp.entries().empty());
 }
 
-TEST(Commands, WatchFolderIsNotAvailableYet) {
+std::string watch_config(const ScratchFolder& folder, std::string_view inbox = "inbox") {
+  OrderedJson config = {{"inboxDir", (folder / std::string(inbox)).string()},
+                        {"outputDir", (folder / "out").string()},
+                        {"exportFormats", {"qbo"}},
+                        {"pollIntervalMs", 60000}};
+  return write_json(OrderedJson{{"config", config}});
+}
+
+TEST(Commands, WatchFolderStatusStartsEmpty) {
   CommandContext context;
-  for (const std::string_view name : {"watch_folder_process_once", "start_watch_folder"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(reply_text(call(name, R"({"config":{}})", context)),
-              "error: Watch Folder is not available yet in this build");
-  }
+  const std::string initial =
+      R"({"running":false,"inboxDir":null,"outputDir":null,"exportFormats":["qbo","xlsx"],)"
+      R"("lastRunUnix":null,"totalRuns":0,"lastReport":null,"lastError":null})";
+  EXPECT_EQ(reply_text(call("get_watch_folder_status", "{}", context)), initial);
+  EXPECT_EQ(reply_text(call("stop_watch_folder", "{}", context)), initial);
+}
+
+TEST(Commands, WatchFolderStartFailureLeavesTheStatus) {
+  ScratchFolder folder;
+  CommandContext context;
+  EXPECT_EQ(reply_text(call("start_watch_folder", watch_config(folder), context)),
+            "error: Inbox directory does not exist: " + (folder / "inbox").string());
+  EXPECT_EQ(context.watch_folder->status(), WatchFolderStatus{});
+}
+
+TEST(Commands, WatchFolderRunsOnceWithoutTouchingTheWatcher) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder / "inbox");
+  CommandContext context;
+  const Result<OrderedJson> started = call("start_watch_folder", watch_config(folder), context);
+  ASSERT_TRUE(started.ok()) << started.error();
+  EXPECT_EQ(started.value()["running"], true);
+  EXPECT_EQ(started.value()["totalRuns"], 1);
+
+  const Result<OrderedJson> once = call("watch_folder_process_once", watch_config(folder), context);
+  ASSERT_TRUE(once.ok()) << once.error();
+  EXPECT_EQ(once.value()["manifestPath"],
+            (folder / "out" / "reconciliation-manifest.json").string());
+  EXPECT_EQ(once.value()["manifest"]["totalFiles"], 0);
+  EXPECT_EQ(context.watch_folder->status().total_runs, 1u);
+
+  const Result<OrderedJson> stopped = call("stop_watch_folder", "{}", context);
+  ASSERT_TRUE(stopped.ok());
+  EXPECT_EQ(stopped.value()["running"], false);
+  EXPECT_EQ(stopped.value()["totalRuns"], 1);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// watch: the Watch Folder from the command line. One batch over the inbox with --once, or a
+// batch now and another whenever the inbox changes, until Ctrl-C.
+#include <signal.h>
+
+#include <cerrno>
+#include <ctime>
+#include <iostream>
+
+#include "command.h"
+#include "tallyvale/export_format.h"
+#include "tallyvale/text.h"
+#include "tallyvale/watch_batch.h"
+#include "tallyvale/watch_folder_manager.h"
+
+namespace tallyvale::cli {
+
+namespace {
+
+WatchFolderConfig config_of(const Args& args) {
+  WatchFolderConfig config;
+  config.inbox_dir = args.required_option("--inbox");
+  config.output_dir = args.required_option("--output");
+  config.export_formats = args.option_values("--format");
+  for (const std::string& id : config.export_formats) {
+    if (!parse_export_format(id)) throw UsageError("unknown export format '" + id + "'");
+  }
+  config.tesseract_path = args.option("--tesseract");
+  if (const auto interval = args.option("--interval")) {
+    const auto ms = text::parse_digits<uint64_t>(*interval);
+    if (!ms) throw UsageError("--interval must be a whole number of milliseconds");
+    config.poll_interval_ms = *ms;
+  }
+  return config;
+}
+
+void print_run(const WatchFolderRunResult& run) {
+  const ReconciliationManifest& m = run.manifest;
+  std::cout << m.total_files << (m.total_files == 1 ? " file: " : " files: ") << m.reconciled_count
+            << " reconciled, " << m.needs_review_count << " need review, " << m.error_count
+            << (m.error_count == 1 ? " error" : " errors") << "; manifest " << run.manifest_path
+            << std::endl;
+}
+
+int run_once(const WatchFolderConfig& config) {
+  const Result<WatchFolderRunResult> run = run_watch_batch(config);
+  if (!run) {
+    std::cerr << run.error() << '\n';
+    return 1;
+  }
+  print_run(run.value());
+  return 0;
+}
+
+// Waits up to a quarter second for Ctrl-C or a termination request; true when one came.
+bool interrupted(const sigset_t& signals) {
+  const timespec quarter_second{0, 250'000'000};
+  return sigtimedwait(&signals, nullptr, &quarter_second) > 0;
+}
+
+int run_watching(const WatchFolderConfig& config) {
+  // Blocked before the watcher starts, so that every thread leaves the signals to this loop.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  WatchFolderManager manager;
+  const Result<WatchFolderStatus> started = manager.start(config);
+  if (!started) {
+    std::cerr << started.error() << '\n';
+    return 1;
+  }
+  print_run(*started.value().last_report);
+  std::cerr << "Watching " << config.inbox_dir << " every "
+            << clamp_poll_interval(config.poll_interval_ms).count() << " ms; Ctrl-C stops.\n";
+
+  uint64_t runs_shown = started.value().total_runs;
+  std::optional<std::string> error_shown;
+  // Prints what the watcher did since the last look.
+  const auto show_news = [&](const WatchFolderStatus& status) {
+    if (status.total_runs != runs_shown && status.last_report) print_run(*status.last_report);
+    if (status.last_error && status.last_error != error_shown) {
+      std::cerr << "Run failed: " << *status.last_error << '\n';
+    }
+    runs_shown = status.total_runs;
+    error_shown = status.last_error;
+  };
+  while (!interrupted(signals)) {
+    show_news(manager.status());
+  }
+  // A batch in progress finishes first, and its outcome is shown too.
+  show_news(manager.stop());
+  std::cerr << "Stopped.\n";
+  return 0;
+}
+
+int run_watch(const Args& args) {
+  const WatchFolderConfig config = config_of(args);
+  return args.flag("--once") ? run_once(config) : run_watching(config);
+}
+
+}  // namespace
+
+const Command kWatchCommand = {
+    "watch",
+    "convert every PDF of an inbox folder once, or again whenever the folder changes",
+    "Usage: tallyvale-cli watch --inbox DIR --output DIR [--format ID]... [--once]\n"
+    "                           [--interval MS] [--tesseract PATH]\n"
+    "\n"
+    "Reads every PDF in the inbox (text layer, or OCR for scanned files), writes the exports of\n"
+    "each statement that reconciles to the cent into the output folder, holds back the others,\n"
+    "and records the run in reconciliation-manifest.json there. Prints one line per run.\n"
+    "With --once it runs one batch and exits; otherwise it runs again whenever a PDF in the\n"
+    "inbox appears, changes or goes (checked every MS milliseconds, 500 to 60000, default\n"
+    "2500) until Ctrl-C.\n"
+    "ID is qbo, iif, csv, xero or xlsx and may be repeated (default: qbo and xlsx).\n"
+    "Exit status: 0, or 1 when a run cannot use its folders.\n",
+    {.value_options = {"--inbox", "--output", "--interval", "--tesseract"},
+     .flags = {"--once", "--help"},
+     .max_positionals = 0,
+     .repeated_options = {"--format"}},
+    run_watch,
+};
+
+}  // namespace tallyvale::cli
