@@ -9,17 +9,11 @@
 #include "command_runner.h"
 #include "commands.h"
 #include "platform.h"
+#include "selftest.h"
 
 namespace tallyvale::desktop {
 
 namespace {
-
-int run_selftest(const AppArgs& args) {
-  std::cerr << "Tallyvale Desktop: the headless self-test has no checks yet";
-  if (args.samples_dir) std::cerr << " (samples folder: " << *args.samples_dir << ")";
-  std::cerr << "\n";
-  return 1;
-}
 
 int run_window(const AppArgs& args) {
   std::unique_ptr<Shell> shell = make_shell(ShellOptions{.automation = args.automation});
@@ -53,7 +47,7 @@ int run_app(const std::vector<std::string>& args) {
       std::cout << kVersionLine << "\n";
       return 0;
     case AppMode::kSelfTest:
-      return run_selftest(parsed);
+      return run_headless_selftest(parsed.samples_dir, std::cout, std::cerr);
     case AppMode::kWindow:
       return run_window(parsed);
   }

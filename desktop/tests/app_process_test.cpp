@@ -20,10 +20,6 @@ TEST(AppProcess, OneLineModes) {
   const Case cases[] = {
       {{"--version"}, 0, "Tallyvale Desktop 0.1.0\n", ""},
       {{"-V", "--headless-selftest"}, 0, "Tallyvale Desktop 0.1.0\n", ""},
-      {{"--headless-selftest"},
-       1,
-       "",
-       "Tallyvale Desktop: the headless self-test has no checks yet\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -1,0 +1,292 @@
+#include "selftest.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "app_identity.h"
+#include "file_io.h"
+#include "runtime_info.h"
+#include "tallyvale/acquire.h"
+#include "tallyvale/ocr_spans.h"
+#include "tallyvale/parse.h"
+#include "tallyvale/text.h"
+#include "tallyvale/vector_spans.h"
+#include "tallyvale/watch_batch.h"
+
+namespace tallyvale::desktop {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kChase = "chase-business-3p.pdf";
+constexpr std::string_view kTampered = "tampered-discrepancy.pdf";
+constexpr std::string_view kScanned = "scanned-chase-image.pdf";
+constexpr int64_t kTamperedDiscrepancyCents = 4250;
+constexpr std::size_t kChaseTransactions = 44;
+constexpr std::size_t kScannedMinimumTransactions = 8;
+constexpr int kParentsSearched = 8;
+
+std::string path_text(const fs::path& path) {
+  return text::decode_utf8_lossy(path.native());
+}
+
+// The whole summary, for a failure detail that shows why a statement did not reconcile.
+std::string describe(const ReconciliationSummary& summary) {
+  return "ReconciliationSummary " + write_json(to_json(summary));
+}
+
+bool reconciled_to_the_cent(const ReconciliationSummary& summary) {
+  return summary.reconciled && summary.discrepancy_cents == 0;
+}
+
+SelfTestCheck passed(std::string_view name, std::string detail) {
+  return SelfTestCheck{.name = std::string(name), .passed = true, .detail = std::move(detail)};
+}
+
+SelfTestCheck failed(std::string_view name, std::string detail) {
+  return SelfTestCheck{.name = std::string(name), .passed = false, .detail = std::move(detail)};
+}
+
+SelfTestCheck check_native_reconciliation(const fs::path& samples) {
+  constexpr std::string_view kName = "native_core_reconciliation";
+  const Result<SpanExtraction> chase_spans =
+      acquire_statement_spans((samples / kChase).native(), false, std::nullopt);
+  if (!chase_spans) return failed(kName, chase_spans.error());
+  const StatementResult chase = parse_statement(chase_spans.value().spans, std::string(kChase));
+  if (!reconciled_to_the_cent(chase.reconciliation)) {
+    return failed(kName,
+                  "chase-business-3p.pdf failed to reconcile: " + describe(chase.reconciliation));
+  }
+  if (chase.transactions.size() != kChaseTransactions) {
+    return failed(
+        kName, "expected 44 chase transactions, got " + std::to_string(chase.transactions.size()));
+  }
+
+  const Result<SpanExtraction> tampered_spans =
+      acquire_statement_spans((samples / kTampered).native(), false, std::nullopt);
+  if (!tampered_spans) return failed(kName, tampered_spans.error());
+  const StatementResult tampered =
+      parse_statement(tampered_spans.value().spans, std::string(kTampered));
+  const ReconciliationSummary& summary = tampered.reconciliation;
+  if (summary.reconciled || summary.discrepancy_cents != kTamperedDiscrepancyCents) {
+    return failed(kName, "tampered-discrepancy.pdf expected +4250 cents discrepancy, got " +
+                             describe(summary));
+  }
+  const uint64_t first_row =
+      summary.discrepancy_rows.empty() ? 0 : summary.discrepancy_rows.front().row_index + 1;
+  return passed(kName, "chase-business-3p.pdf (" + std::to_string(chase.transactions.size()) +
+                           " txns, $0.00 diff, engine=" + chase_spans.value().engine +
+                           ") & tampered-discrepancy.pdf (+$42.50 variance pinpointed at row #" +
+                           std::to_string(first_row) + ")");
+}
+
+SelfTestCheck check_scanned_ocr(const fs::path& samples) {
+  constexpr std::string_view kName = "offline_scanned_pdf_ocr_reconciliation";
+  const fs::path scanned = samples / kScanned;
+  std::error_code error;
+  if (!fs::exists(scanned, error)) {
+    return failed(kName, "Missing scanned PDF sample at " + path_text(scanned));
+  }
+  const Result<SpanExtraction> vector = extract_vector_spans(scanned.native());
+  if (!vector) return failed(kName, vector.error());
+  if (!vector.value().spans.empty()) {
+    return failed(kName, "scanned-chase-image.pdf must have 0 vector text spans, but found " +
+                             std::to_string(vector.value().spans.size()));
+  }
+  const Result<SpanExtraction> ocr = extract_ocr_spans(scanned.native(), std::nullopt);
+  if (!ocr) return failed(kName, ocr.error());
+  const std::vector<PageSpan>& spans = ocr.value().spans;
+  if (spans.empty())
+    return failed(kName, "Offline OCR extracted 0 spans from " + std::string(kScanned));
+  const StatementResult statement = parse_statement(spans, std::string(kScanned));
+  const std::string count = std::to_string(statement.transactions.size());
+  if (!reconciled_to_the_cent(statement.reconciliation)) {
+    return failed(kName, "Scanned PDF OCR did not achieve $0.00 reconciliation (txns=" + count +
+                             ", recon=" + describe(statement.reconciliation) + ")");
+  }
+  if (statement.transactions.size() < kScannedMinimumTransactions) {
+    return failed(kName, "Expected >= 8 transactions from scanned-chase-image.pdf, got " + count);
+  }
+  return passed(kName, "scanned-chase-image.pdf verified 0 vector spans -> offline OCR (" +
+                           ocr.value().engine + ") extracted " + std::to_string(spans.size()) +
+                           " spans -> " + count + " txns RECONCILED ($0.00 diff)");
+}
+
+// The check's private working folder: created exclusively and readable by its owner only,
+// removed with everything in it when the check ends.
+class WorkFolder {
+ public:
+  static Result<WorkFolder> create() {
+    std::error_code error;
+    const fs::path temp = fs::temp_directory_path(error);
+    if (error) return Failure{error.message()};
+    const fs::path root =
+        temp / ("tallyvale-watch-selftest-" + std::to_string(wall_clock_nanoseconds()));
+    if (::mkdir(root.c_str(), 0700) != 0) return Failure{std::generic_category().message(errno)};
+    WorkFolder folder(root);
+    fs::create_directories(folder.inbox(), error);
+    if (!error) fs::create_directories(folder.output(), error);
+    if (error) return Failure{error.message()};
+    return folder;
+  }
+  WorkFolder(WorkFolder&& other) noexcept : root_(std::move(other.root_)) { other.root_.clear(); }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  WorkFolder& operator=(WorkFolder&&) = delete;
+  ~WorkFolder() {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  fs::path inbox() const { return root_ / "inbox"; }
+  fs::path output() const { return root_ / "output"; }
+
+ private:
+  explicit WorkFolder(fs::path root) : root_(std::move(root)) {}
+  fs::path root_;
+};
+
+SelfTestCheck check_watch_folder(const fs::path& samples) {
+  constexpr std::string_view kName = "watch_folder_batch_pipeline";
+  Result<WorkFolder> work = WorkFolder::create();
+  if (!work) return failed(kName, work.error());
+  const WorkFolder& folder = work.value();
+  for (std::string_view name : {kChase, kTampered, kScanned}) {
+    std::error_code error;
+    fs::copy_file(samples / name, folder.inbox() / name, error);
+    if (error) return failed(kName, "Failed copying " + std::string(name) + ": " + error.message());
+  }
+
+  const WatchFolderConfig config{.inbox_dir = path_text(folder.inbox()),
+                                 .output_dir = path_text(folder.output()),
+                                 .export_formats = {"qbo", "xlsx"},
+                                 .tesseract_path = std::nullopt,
+                                 .poll_interval_ms = 2000};
+  const Result<WatchFolderRunResult> run = run_watch_batch(config, unix_seconds_now());
+  if (!run) return failed(kName, run.error());
+  const ReconciliationManifest& manifest = run.value().manifest;
+  if (manifest.total_files != 3) {
+    return failed(kName, "Expected 3 processed files, got " + std::to_string(manifest.total_files));
+  }
+  if (manifest.reconciled_count != 2 || manifest.needs_review_count != 1) {
+    return failed(kName, "Expected 2 reconciled + 1 needs_review, got reconciled=" +
+                             std::to_string(manifest.reconciled_count) +
+                             ", needs_review=" + std::to_string(manifest.needs_review_count) +
+                             ", errors=" + std::to_string(manifest.error_count));
+  }
+  for (std::string_view name :
+       {"chase-business-3p.qbo", "chase-business-3p_audit.xlsx", "scanned-chase-image.qbo",
+        "scanned-chase-image_audit.xlsx", "reconciliation-manifest.json"}) {
+    const fs::path expected = folder.output() / name;
+    std::error_code error;
+    if (!fs::exists(expected, error)) {
+      return failed(kName, "Expected output file missing: " + path_text(expected));
+    }
+    if (fs::file_size(expected, error) == 0) {
+      return failed(kName, "Expected output file is empty: " + path_text(expected));
+    }
+  }
+  for (std::string_view name : {"tampered-discrepancy.qbo", "tampered-discrepancy_audit.xlsx"}) {
+    std::error_code error;
+    if (fs::exists(folder.output() / name, error)) {
+      return failed(kName, "Unreconciled tampered-discrepancy.pdf must NOT be exported!");
+    }
+  }
+  return passed(kName,
+                "batch processed 3 PDFs -> 2 reconciled (chase + scanned OCR -> .qbo + .xlsx), 1 "
+                "withheld as needs_review (tampered), manifest verified");
+}
+
+}  // namespace
+
+bool SelfTestReport::all_passed() const {
+  for (const SelfTestCheck& check : checks) {
+    if (!check.passed) return false;
+  }
+  return true;
+}
+
+OrderedJson to_json(const SelfTestReport& report) {
+  OrderedJson checks = OrderedJson::array();
+  for (const SelfTestCheck& check : report.checks) {
+    checks.push_back(
+        OrderedJson{{"name", check.name}, {"passed", check.passed}, {"detail", check.detail}});
+  }
+  OrderedJson out = OrderedJson::object();
+  out["app"] = "Tallyvale Desktop";
+  out["version"] = kAppVersion;
+  out["os"] = target_os();
+  out["arch"] = target_arch();
+  out["ocrEngine"] = kOcrEngineName;
+  out["samplesDir"] = report.samples_dir;
+  out["allPassed"] = report.all_passed();
+  out["checks"] = std::move(checks);
+  return out;
+}
+
+std::optional<fs::path> find_samples_dir(const std::optional<std::string>& samples_dir,
+                                         const std::optional<fs::path>& current_dir,
+                                         const std::optional<fs::path>& program_path) {
+  std::error_code error;
+  if (samples_dir && fs::is_directory(*samples_dir, error)) return fs::path(*samples_dir);
+
+  const fs::path web_samples = fs::path("apps") / "web" / "public" / "samples";
+  std::vector<fs::path> candidates;
+  if (current_dir) {
+    candidates.push_back(*current_dir / web_samples);
+    candidates.push_back(*current_dir / ".." / web_samples);
+    candidates.push_back(*current_dir / ".." / ".." / web_samples);
+  }
+  if (program_path) {
+    fs::path folder = program_path->parent_path();
+    for (int i = 0; i < kParentsSearched && !folder.empty(); ++i) {
+      candidates.push_back(folder / web_samples);
+      candidates.push_back(folder / "samples");
+      if (folder == folder.parent_path()) break;
+      folder = folder.parent_path();
+    }
+  }
+  for (const fs::path& candidate : candidates) {
+    if (fs::exists(candidate / kChase, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
+SelfTestReport run_selftest_checks(const fs::path& samples_dir) {
+  SelfTestReport report;
+  report.samples_dir = path_text(samples_dir);
+  report.checks.push_back(check_native_reconciliation(samples_dir));
+  report.checks.push_back(check_scanned_ocr(samples_dir));
+  report.checks.push_back(check_watch_folder(samples_dir));
+  return report;
+}
+
+int run_headless_selftest(const std::optional<std::string>& samples_dir, std::ostream& out,
+                          std::ostream& err) {
+  std::error_code error;
+  std::optional<fs::path> current_dir = fs::current_path(error);
+  if (error) current_dir.reset();
+  std::optional<fs::path> program_path = fs::read_symlink("/proc/self/exe", error);
+  if (error) program_path.reset();
+
+  const std::optional<fs::path> samples = find_samples_dir(samples_dir, current_dir, program_path);
+  if (!samples) {
+    err << "[headless-selftest] ERROR: Could not locate samples directory containing "
+           "chase-business-3p.pdf. Pass --samples-dir <path>.\n";
+    return 1;
+  }
+  const SelfTestReport report = run_selftest_checks(*samples);
+  std::string rendered;
+  try {
+    rendered = write_json(to_json(report), JsonStyle::kPretty);
+  } catch (const std::exception&) {
+    rendered = R"({"allPassed":false})";
+  }
+  out << rendered << '\n' << std::flush;
+  return report.all_passed() ? 0 : 1;
+}
+
+}  // namespace tallyvale::desktop
