@@ -8,11 +8,11 @@
 #include <iostream>
 
 #include "command.h"
-#include "file_output.h"
 #include "tallyvale/acquire.h"
 #include "tallyvale/output_names.h"
 #include "tallyvale/parse.h"
 #include "tallyvale/reconcile.h"
+#include "tallyvale/replace_file.h"
 
 namespace tallyvale::cli {
 
@@ -75,8 +75,9 @@ Outcome convert_one(const std::string& path, const std::vector<ExportFormat>& fo
   for (ExportFormat format : formats) {
     const std::filesystem::path target = output_dir / output_file_name(stem, format);
     const ExportBinaryResult file = render_export(statement, format);
-    if (auto failure = save_replacing(target.string(), file.bytes)) {
-      std::cout << "; error: " << *failure << '\n';
+    if (const Result<bool> saved = replace_file(target, file.bytes); !saved) {
+      std::cout << "; error: Failed to save export to '" << target.string()
+                << "': " << saved.error() << '\n';
       return Outcome::kError;
     }
     written += (written.empty() ? "" : ", ") + target.filename().string();

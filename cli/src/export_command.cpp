@@ -14,8 +14,8 @@
 #include <span>
 
 #include "command.h"
-#include "file_output.h"
 #include "tallyvale/export_format.h"
+#include "tallyvale/replace_file.h"
 #include "tallyvale/sha256.h"
 
 namespace tallyvale::cli {
@@ -60,7 +60,9 @@ int run_export(const Args& args) {
     const Outcome written = write_stdout(rendered.bytes);
     return written ? fail(*written) : 0;
   }
-  if (const Outcome saved = save_replacing(*output, rendered.bytes)) return fail(*saved);
+  if (const Result<bool> saved = replace_file(*output, rendered.bytes); !saved) {
+    return fail("Failed to save export to '" + *output + "': " + saved.error());
+  }
 
   OrderedJson receipt = OrderedJson::object();
   receipt["format"] = format_id;

@@ -146,11 +146,14 @@ TEST(WatchCli, WatchesUntilInterruptedAndShowsEveryRun) {
   posix_spawn_file_actions_destroy(&actions);
 
   EXPECT_TRUE(eventually([&] { return line_count(printed) == 1; }));
-  // The watcher takes its first picture of the inbox right after the first run; a file added
-  // before that would only count at the next change.
-  std::this_thread::sleep_for(700ms);
   fs::copy_file(kChase, inbox / "new.pdf");
-  EXPECT_TRUE(eventually([&] { return line_count(printed) == 2; }));
+  // A file that lands before the watcher's first look at the inbox only counts at the next
+  // change, so the inbox keeps changing until a second run shows.
+  for (int nudge = 0; nudge < 30 && line_count(printed) < 2; ++nudge) {
+    std::this_thread::sleep_for(1s);
+    if (line_count(printed) < 2) std::ofstream(inbox / "nudge.pdf", std::ios::app) << "x";
+  }
+  EXPECT_GE(line_count(printed), 2u);
 
   ::kill(pid, SIGINT);
   int status = 0;
@@ -158,7 +161,7 @@ TEST(WatchCli, WatchesUntilInterruptedAndShowsEveryRun) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string text = read_file(printed);
-  EXPECT_NE(text.find("1 file: 1 reconciled"), std::string::npos) << text;
+  EXPECT_NE(text.find(": 1 reconciled"), std::string::npos) << text;
   EXPECT_TRUE(fs::exists(output / "new.qbo"));
 }
 

@@ -1,5 +1,4 @@
-// POSIX file operations behind the commands: exclusive creation, complete writes, atomic
-// replacement.
+// POSIX file operations behind the commands: exclusive creation and complete writes.
 #include "file_io.h"
 
 #include <fcntl.h>
@@ -77,40 +76,6 @@ Result<std::filesystem::path> write_private_temp_file(std::string_view prefix,
 RemoveFileOnExit::~RemoveFileOnExit() {
   std::error_code ignored;
   std::filesystem::remove(path_, ignored);
-}
-
-Result<bool> replace_file_contents(const std::filesystem::path& target, std::string_view bytes) {
-  std::filesystem::path destination = target;
-  std::error_code ec;
-  // Replacing a link would cut it; the file it points to is the one the user means.
-  if (std::filesystem::is_symlink(target, ec)) {
-    const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-    if (!ec) destination = resolved;
-  }
-
-  if (destination.has_filename()) {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      std::filesystem::path temporary = destination;
-      temporary += ".tallyvale-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(wall_clock_nanoseconds()) + ".tmp";
-      const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        break;  // no temporary file possible here: write the target directly
-      }
-      int error = finish_file(fd, bytes);
-      if (error == 0 && ::rename(temporary.c_str(), destination.c_str()) != 0) error = errno;
-      if (error == 0) return true;
-      ::unlink(temporary.c_str());
-      return Failure{system_error_text(error)};
-    }
-  }
-
-  const int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Failure{system_error_text(errno)};
-  const int error = finish_file(fd, bytes);
-  if (error != 0) return Failure{system_error_text(error)};
-  return true;
 }
 
 }  // namespace tallyvale::desktop

@@ -1,5 +1,4 @@
-// The file operations the commands need: a private temporary file, removed by a guard, and a
-// whole-file write that replaces the target only once every byte is on disk.
+// The file operations the commands need: a private temporary file, removed by a guard.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +31,5 @@ class RemoveFileOnExit {
  private:
   std::filesystem::path path_;
 };
-
-// Writes `bytes` to a temporary file beside `target`, flushes it and renames it over the target,
-// so a failed write (a full disk) leaves an earlier file intact. Writes the target directly only
-// when no temporary file can be created beside it. The failure is the system's description.
-Result<bool> replace_file_contents(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace tallyvale::desktop

@@ -6,8 +6,8 @@
 
 #include "command_args.h"
 #include "commands.h"
-#include "file_io.h"
 #include "tallyvale/export_format.h"
+#include "tallyvale/replace_file.h"
 #include "tallyvale/sha256.h"
 #include "tallyvale/text.h"
 
@@ -47,7 +47,7 @@ Result<SaveExportResult> save_export(std::string_view statement_json, std::strin
     if (ec) return Failure{"Failed to create parent directory: " + ec.message()};
   }
 
-  Result<bool> written = replace_file_contents(target, bytes);
+  Result<bool> written = replace_file(target, bytes);
   if (!written) {
     return Failure{"Failed to save export to '" + target_text + "': " + written.error()};
   }

@@ -28,6 +28,17 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds dea
   return condition();
 }
 
+// Changes the inbox until `condition` holds: a change made before the watcher has taken its
+// first picture of the inbox would go unnoticed, and when that happens depends on the machine.
+bool change_until(const std::filesystem::path& file, const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < end) {
+    std::ofstream(file, std::ios::app) << "more bytes ";
+    if (eventually(condition, 2s)) return true;
+  }
+  return false;
+}
+
 struct Watched {
   ScratchFolder root;
   std::filesystem::path inbox = root.folder("inbox");
@@ -127,8 +138,8 @@ TEST(WatchFolderManager, AFailingWatcherRunIsRecordedAndWatchingGoesOn) {
   // The manifest's place is taken by a folder, so the next run fails when it writes it.
   std::filesystem::remove(watched.output / "reconciliation-manifest.json");
   std::filesystem::create_directories(watched.output / "reconciliation-manifest.json" / "x");
-  std::ofstream(watched.inbox / "notes.pdf") << "not a pdf";
-  ASSERT_TRUE(eventually([&] { return manager.status().last_error.has_value(); }));
+  ASSERT_TRUE(change_until(watched.inbox / "notes.pdf",
+                           [&] { return manager.status().last_error.has_value(); }));
   WatchFolderStatus failed = manager.status();
   EXPECT_EQ(*failed.last_error, "Failed to write '" +
                                     (watched.output / "reconciliation-manifest.json").string() +
@@ -140,8 +151,8 @@ TEST(WatchFolderManager, AFailingWatcherRunIsRecordedAndWatchingGoesOn) {
 
   // Once the folder is free again the next change runs and clears the error.
   std::filesystem::remove_all(watched.output / "reconciliation-manifest.json");
-  std::ofstream(watched.inbox / "more.pdf") << "still not a pdf";
-  ASSERT_TRUE(eventually([&] { return manager.status().total_runs == 2; }));
+  ASSERT_TRUE(
+      change_until(watched.inbox / "more.pdf", [&] { return manager.status().total_runs >= 2; }));
   EXPECT_FALSE(manager.status().last_error.has_value());
 }
 
