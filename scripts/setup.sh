@@ -9,7 +9,7 @@ debian_packages=(
   nlohmann-json3-dev libmd-dev
   zlib1g-dev emscripten dpkg-dev chromium
   ofx python3-ofxparse python3-openpyxl unzip zip
-  libqpdf-dev poppler-utils tesseract-ocr tesseract-ocr-eng
+  libqpdf-dev libpoppler-cpp-dev poppler-utils tesseract-ocr tesseract-ocr-eng
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb webkit2gtk-driver imagemagick
 )
 

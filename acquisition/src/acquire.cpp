@@ -1,5 +1,8 @@
 #include "tallyvale/acquire.h"
 
+#include <vector>
+
+#include "tallyvale/pdf_text.h"
 #include "tallyvale/vector_spans.h"
 
 namespace tallyvale {
@@ -9,7 +12,9 @@ Result<SpanExtraction> acquire_statement_spans(const std::string& pdf_path, bool
                                                const OcrOptions& options) {
   if (force_ocr) return extract_ocr_spans(pdf_path, tesseract_path, options);
   Result<SpanExtraction> vector = extract_vector_spans(pdf_path);
-  if (!vector || !vector.value().spans.empty()) return vector;
+  if (!vector) return vector;
+  const std::vector<PageSpan>& spans = vector.value().spans;
+  if (!spans.empty() && !looks_like_garbage(spans)) return vector;
   return extract_ocr_spans(pdf_path, tesseract_path, options);
 }
 

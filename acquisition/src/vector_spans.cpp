@@ -14,12 +14,17 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "page_content.h"
+#include "poppler_spans.h"
 #include "tallyvale/content_spans.h"
 #include "tallyvale/pdf_text.h"
+#include "undecodable_fonts.h"
 
 namespace tallyvale {
 
@@ -79,9 +84,25 @@ bool looks_readable(const std::vector<PageSpan>& spans) {
   return percent && *percent >= kReadablePercent;
 }
 
-// The seam for a font-aware reading of text that came out as glyph codes. None exists yet, and
-// repeating the plain extraction would only give the same spans, so the first result stands.
-SpanExtraction retry_unreadable(SpanExtraction first) {
+// Letters of any script beat garbage even when fewer of them are ASCII: a Cyrillic statement
+// read through its fonts must not lose to its own glyph codes. Otherwise the higher share wins;
+// a reading without characters never does.
+bool reads_better(const std::vector<PageSpan>& candidate, const std::vector<PageSpan>& current) {
+  const std::optional<uint32_t> candidate_percent = readability_percent(candidate);
+  if (!candidate_percent) return false;
+  const bool candidate_garbage = looks_like_garbage(candidate);
+  if (candidate_garbage != looks_like_garbage(current)) return !candidate_garbage;
+  return candidate_percent > readability_percent(current);
+}
+
+// Text shown in fonts with two-byte glyph codes comes out of the plain reading as codes; Poppler
+// reads it through the fonts. The second reading replaces the first only when it reads better,
+// so text that decodes well is never touched. A document with fonts that map to no characters
+// keeps the first reading: Poppler would give their glyph numbers, which can pass for text.
+SpanExtraction retry_unreadable(SpanExtraction first, std::string_view bytes, QPDF& pdf) {
+  if (has_undecodable_font(pdf)) return first;
+  std::optional<SpanExtraction> second = extract_poppler_spans(bytes);
+  if (second && reads_better(second->spans, first.spans)) return std::move(*second);
   return first;
 }
 
@@ -141,7 +162,7 @@ Result<SpanExtraction> extract_vector_spans(const std::string& path) {
   extraction.vector_span_count = extraction.spans.size();
 
   if (!extraction.spans.empty() && !looks_readable(extraction.spans)) {
-    return retry_unreadable(std::move(extraction));
+    return retry_unreadable(std::move(extraction), bytes.value(), pdf);
   }
   return extraction;
 }

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "glyph_code_font.h"
 #include "scratch.h"
+#include "tallyvale/pdf_text.h"
 #include "test_pdf.h"
 
 namespace tallyvale {
 namespace {
 
+using testing::GlyphCodeFont;
 using testing::ScopedEnv;
 using testing::ScratchFolder;
 using testing::TestPdf;
@@ -38,6 +43,17 @@ class AcquireStatementSpans : public ::testing::Test {
   std::string pdf(const std::string& name, std::string_view content) {
     TestPdf pdf;
     pdf.add_page(pdf.raw_stream(content), "[0 0 36 36]");
+    const std::string path = (scratch_ / name).string();
+    pdf.write(path);
+    return path;
+  }
+
+  // A Letter page that shows `text` in two-byte codes of a composite font.
+  std::string glyph_code_pdf(const std::string& name, const GlyphCodeFont& font,
+                             std::u16string_view text, bool with_to_unicode) {
+    TestPdf pdf;
+    QPDFObjectHandle page = pdf.add_page("BT /F2 10 Tf 72 720 Td " + font.hex(text) + " Tj ET");
+    GlyphCodeFont::add_to_page(page, "/F2", font.make(pdf.qpdf(), with_to_unicode));
     const std::string path = (scratch_ / name).string();
     pdf.write(path);
     return path;
@@ -102,6 +118,65 @@ TEST_F(AcquireStatementSpans, PassesOcrFailuresOnUnchanged) {
             "Local Tesseract OCR requires 'pdftoppm' (Poppler) in PATH to rasterize PDF pages: "
             "No such file or directory");
   EXPECT_TRUE(ScratchFolder::entries(temp_).empty());
+}
+
+// Statements printed by Chromium from first-community-statement.html (make_font_fixtures.sh).
+std::string fixture(const std::string& name) {
+  return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string();
+}
+
+bool has_text(const SpanExtraction& extraction, const std::string& text) {
+  return std::any_of(extraction.spans.begin(), extraction.spans.end(),
+                     [&](const PageSpan& span) { return span.text == text; });
+}
+
+TEST_F(AcquireStatementSpans, ReadsAPrintedStatementThroughItsFontsWithoutOcr) {
+  // pdftoppm is not on the PATH: any attempt at OCR would fail.
+  const Result<SpanExtraction> result =
+      acquire_statement_spans(fixture("first-community-chromium.pdf"), false, tesseract_);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().engine, "pdf_vector");
+  EXPECT_FALSE(result.value().used_ocr);
+  EXPECT_EQ(result.value().page_count, 1u);
+  EXPECT_GE(readability_percent(result.value().spans).value_or(0), 85u);
+  EXPECT_TRUE(has_text(result.value(), "Community"));
+  EXPECT_TRUE(has_text(result.value(), "Lumi\u00E8re"));
+  EXPECT_TRUE(has_text(result.value(), "$11,288.23"));
+}
+
+TEST_F(AcquireStatementSpans, ReadsFontsWithoutCharactersThroughOcr) {
+  put_pdftoppm_on_the_path();
+  struct Case {
+    std::string name;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"printed statement without ToUnicode maps", fixture("first-community-no-unicode.pdf")},
+      {"glyph codes only", glyph_code_pdf("codes.pdf", GlyphCodeFont(u"Total"), u"Total", false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<SpanExtraction> result = acquire_statement_spans(c.path, false, tesseract_);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value().engine, "tesseract_tsv");
+    EXPECT_TRUE(result.value().used_ocr);
+    EXPECT_EQ(result.value().vector_span_count, 0u);
+    EXPECT_TRUE(has_text(result.value(), "scanned"));
+  }
+}
+
+TEST_F(AcquireStatementSpans, ReturnsCyrillicTextAsItIsWithoutOcr) {
+  // pdftoppm is not on the PATH: any attempt at OCR would fail.
+  const std::u16string text = u"\u041E\u0441\u0442\u0430\u0442\u043E\u043A 1 234,56";
+  const Result<SpanExtraction> result = acquire_statement_spans(
+      glyph_code_pdf("cyrillic.pdf", GlyphCodeFont(text), text, true), false, tesseract_);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().engine, "pdf_vector");
+  std::vector<std::string> texts;
+  for (const PageSpan& span : result.value().spans)
+    texts.push_back(span.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"\u041E\u0441\u0442\u0430\u0442\u043E\u043A", "1",
+                                             "234,56"}));
 }
 
 }  // namespace

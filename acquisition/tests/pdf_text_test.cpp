@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print_span.h"
@@ -63,13 +65,42 @@ TEST(PushTextSpan, TrimsAndEstimatesTheWidthFromTheCharacters) {
   }
 }
 
-TEST(ReadabilityPercent, CountsPrintableAsciiAmongTheFirstEightySpans) {
-  const auto spans_of = [](std::vector<std::string> texts) {
-    std::vector<PageSpan> spans;
-    for (std::string& text : texts)
-      spans.push_back(PageSpan{.page = 1, .x = 0, .y = 0, .width = 1, .height = 1, .text = text});
-    return spans;
+std::vector<PageSpan> spans_of(std::vector<std::string> texts) {
+  std::vector<PageSpan> spans;
+  for (std::string& text : texts)
+    spans.push_back(PageSpan{.page = 1, .x = 0, .y = 0, .width = 1, .height = 1, .text = text});
+  return spans;
+}
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+TEST(AppendUtf16, JoinsSurrogatePairsAndReplacesLoneHalves) {
+  struct Case {
+    std::u16string units;
+    std::string expected;
   };
+  const Case cases[] = {
+      {u"Total", "Total"},
+      {u"\u041E\u0441", "\u041E\u0441"},
+      {u"\U0001F600", "\U0001F600"},
+      {std::u16string{char16_t{0xD83D}, u'A'}, "\uFFFDA"},
+      {std::u16string{char16_t{0xDE00}}, "\uFFFD"},
+      {u"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::string out = "x";
+    append_utf16(out, c.units);
+    EXPECT_EQ(out, "x" + c.expected);
+  }
+}
+
+TEST(ReadabilityPercent, CountsPrintableAsciiAmongTheFirstEightySpans) {
   struct Case {
     std::vector<PageSpan> spans;
     std::optional<uint32_t> expected;
@@ -83,10 +114,49 @@ TEST(ReadabilityPercent, CountsPrintableAsciiAmongTheFirstEightySpans) {
       {spans_of({"a\x01\x02"}), 33},  // rounded down
       {spans_of(eighty_then_symbols), 100},
       {{}, std::nullopt},
+      // The edges of the second attempt: 85 keeps the text, 84 reads it again.
+      {spans_of({repeat("a", 85) + repeat("\x01", 15)}), 85},
+      {spans_of({repeat("a", 84) + repeat("\x01", 16)}), 84},
+      {spans_of({repeat("a", 17), "\u00E9\u00E9\u00E9"}), 85},  // 17 of 20, not 17 of 23 bytes
+      {spans_of({repeat("a", 16), "\u00E9\u00E9\u00E9\u00E9"}), 80},
+      {spans_of({"", ""}), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spans.empty() ? "" : c.spans.front().text);
     EXPECT_EQ(readability_percent(c.spans), c.expected);
+  }
+}
+
+TEST(LooksLikeGarbage, CountsControlsReplacementsAndPrivateUseInAnyScript) {
+  std::vector<std::string> eighty_then_garbage(80, "ok");
+  eighty_then_garbage.push_back(repeat("\x01", 500));
+  struct Case {
+    std::string name;
+    std::vector<PageSpan> spans;
+    bool expected;
+  };
+  const Case cases[] = {
+      // Two-byte glyph codes read byte by byte: a NUL before every code, and codes below 0x20.
+      {"glyph codes with a space", spans_of({std::string("\0)\0L\0U\0V\0W\0\x03\0&", 14)}), true},
+      {"glyph codes of letters only: exactly half", spans_of({std::string("\0)\0L\0U\0V\0W", 10)}),
+       false},
+      {"C1 controls from single bytes", spans_of({"\u0080\u0081\u0082ab"}), true},
+      {"replacement characters", spans_of({"\uFFFD\uFFFD\uFFFDab"}), true},
+      {"one replacement character", spans_of({"\uFFFDab"}), false},
+      {"private use, basic plane", spans_of({"\uE000\uF8FF", "a"}), true},
+      {"private use, plane 15", spans_of({"\U000F0000\U000FFFFD", "a"}), true},
+      {"private use, plane 16", spans_of({"\U00100000\U0010FFFD", "a"}), true},
+      {"next to private use", spans_of({"\uD7FF\uF900", "a"}), false},
+      {"white-space controls", spans_of({"a\tb\nc\rd"}), false},
+      {"Cyrillic", spans_of({"\u041E\u0441\u0442\u0430\u0442\u043E\u043A", "1 234,56"}), false},
+      {"Greek", spans_of({"\u03A5\u03C0\u03CC\u03BB\u03BF\u03B9\u03C0\u03BF"}), false},
+      {"accented Latin", spans_of({"Relev\u00E9 de compte", "\u00C9tat"}), false},
+      {"garbage after the first eighty spans", spans_of(eighty_then_garbage), false},
+      {"no spans", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(looks_like_garbage(c.spans), c.expected);
   }
 }
 

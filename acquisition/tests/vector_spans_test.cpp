@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "glyph_code_font.h"
 #include "page_content.h"
 #include "print_span.h"
 #include "scratch.h"
@@ -14,6 +15,7 @@
 namespace tallyvale {
 namespace {
 
+using testing::GlyphCodeFont;
 using testing::ScratchFolder;
 using testing::TestPdf;
 
@@ -217,6 +219,79 @@ TEST(VectorSpans, FailsOnlyWhenTheFileDoesNotLoad) {
             "Failed to load PDF '" + missing + "': No such file or directory");
   EXPECT_EQ(extract_vector_spans(scratch.path().string()).error(),
             "Failed to load PDF '" + scratch.path().string() + "': Is a directory");
+}
+
+// A page that shows `text` in two-byte codes of a composite font, with or without the map
+// from codes to characters.
+void add_glyph_code_page(TestPdf& pdf, const GlyphCodeFont& font, std::u16string_view text,
+                         bool with_to_unicode) {
+  QPDFObjectHandle page = pdf.add_page("BT /F2 10 Tf 72 720 Td " + font.hex(text) + " Tj ET");
+  GlyphCodeFont::add_to_page(page, "/F2", font.make(pdf.qpdf(), with_to_unicode));
+}
+
+// A page that shows `string` in Helvetica whose codes 1, 2 and 3 draw B, a and l.
+void add_coded_helvetica_page(TestPdf& pdf, const std::string& string) {
+  QPDFObjectHandle page = pdf.add_page("BT /F3 10 Tf 72 720 Td " + string + " Tj ET");
+  GlyphCodeFont::add_to_page(
+      page, "/F3",
+      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding"
+                              " << /Type /Encoding /Differences [1 /B /a /l] >> >>"));
+}
+
+TEST(VectorSpans, ReadsGlyphCodesAgainThroughTheFonts) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  add_glyph_code_page(pdf, GlyphCodeFont(u"Opening Balance 1,234.56"), u"Opening Balance 1,234.56",
+                      true);
+  pdf.add_page(QPDFObjectHandle::newNull());
+  const SpanExtraction extraction = extract(pdf, scratch);
+  EXPECT_EQ(texts(extraction), (std::vector<std::string>{"1:Opening", "1:Balance", "1:1,234.56"}));
+  EXPECT_EQ(extraction.spans.front(),
+            (PageSpan{.page = 1, .x = 72, .y = 64, .width = 42, .height = 10, .text = "Opening"}));
+  EXPECT_EQ(extraction.page_count, 2u);
+  EXPECT_EQ(extraction.engine, "pdf_vector");
+  EXPECT_FALSE(extraction.used_ocr);
+  EXPECT_EQ(extraction.vector_span_count, 3u);
+}
+
+TEST(VectorSpans, KeepsTheSecondReadingOnlyWhenItReadsBetter) {
+  // Glyph numbers of a subset font: the space first, other glyphs after it, as printers number
+  // them, so the codes of letters are printable bytes and the code of the space is not.
+  const std::u16string subset_order = u" ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+  const std::u16string cyrillic = u"\u041E\u0441\u0442\u0430\u0442\u043E\u043A \u043D\u0430";
+  struct Case {
+    std::string name;
+    std::function<void(TestPdf&)> page;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"readable text is never read again",
+       [](TestPdf& pdf) { pdf.add_page("BT 72 720 Td (Opening Balance) Tj ET"); },
+       {"1:Opening Balance"}},
+      // Codes 1 to 3 draw B, a and l: only a reading that follows the font sees "Balance".
+      {"85 percent printable is readable",
+       [](TestPdf& pdf) { add_coded_helvetica_page(pdf, "(\\001\\002\\003ance 123456789012)"); },
+       {"1:\x01\x02\x03"
+        "ance 123456789012"}},
+      {"84 percent printable is read again",
+       [](TestPdf& pdf) { add_coded_helvetica_page(pdf, "(\\001\\002\\003ance 12345678901)"); },
+       {"1:Balance", "1:12345678901"}},
+      {"Cyrillic letters beat their own glyph codes",
+       [&](TestPdf& pdf) {
+         add_glyph_code_page(pdf, GlyphCodeFont(subset_order + cyrillic), cyrillic, true);
+       },
+       {"1:\u041E\u0441\u0442\u0430\u0442\u043E\u043A", "1:\u043D\u0430"}},
+      {"a font without characters keeps its codes",
+       [](TestPdf& pdf) { add_glyph_code_page(pdf, GlyphCodeFont(u"AB"), u"AB", false); },
+       {std::string("1:\0\x01\0\x02", 6)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder scratch;
+    TestPdf pdf;
+    c.page(pdf);
+    EXPECT_EQ(texts(extract(pdf, scratch)), c.expected);
+  }
 }
 
 TEST(PageContent, TreatsContentBeyondTheLimitAsUndecodable) {

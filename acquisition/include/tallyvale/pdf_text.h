@@ -20,6 +20,9 @@ std::string decode_pdf_text_string(std::string_view bytes);
 // The same text appended to `out`, for callers that build one text from several strings.
 void append_pdf_text_string(std::string& out, std::string_view bytes);
 
+// UTF-16 code units appended to `out` as UTF-8; unpaired surrogates become U+FFFD.
+void append_utf16(std::string& out, std::u16string_view units);
+
 // Appends the span of a text shown at (x, y_from_top): trimmed of Unicode white space, nothing
 // when nothing remains or the position is not finite. Width is estimated as characters x font
 // size x 0.52.
@@ -29,5 +32,10 @@ void push_text_span(std::vector<PageSpan>& spans, uint32_t page, double x, doubl
 // Whole percent (rounded down) of the characters of the first 80 spans that are printable
 // ASCII, tab, line feed, carriage return or space; nothing when those spans hold no character.
 std::optional<uint32_t> readability_percent(const std::vector<PageSpan>& spans);
+
+// True when more than half of the characters of the first 80 spans are control characters
+// (tab, line feed and carriage return aside), U+FFFD or private-use code points: what glyph
+// numbers read as text look like, in any script. Letters of any alphabet are not garbage.
+bool looks_like_garbage(const std::vector<PageSpan>& spans);
 
 }  // namespace tallyvale

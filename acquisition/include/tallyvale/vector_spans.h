@@ -12,6 +12,10 @@ namespace tallyvale {
 // Spans of every page in page-tree order, engine "pdf_vector". Fails only when the file cannot
 // be read or parsed: "Failed to load PDF '{path}': {reason}". Below the document everything
 // degrades to fewer spans: a damaged page, undecodable content or a missing box.
+// When 84% or less of the text reads as printable ASCII, the text is read a second time through
+// the fonts (Poppler's text boxes, one span per word, y at the top of the box), and that reading
+// is returned when it reads better: letters where the first has garbage, or a higher share. A
+// failure of the second reading keeps the first.
 Result<SpanExtraction> extract_vector_spans(const std::string& path);
 
 }  // namespace tallyvale

@@ -1,0 +1,85 @@
+#include "poppler_spans.h"
+
+#include <poppler-document.h>
+#include <poppler-global.h>
+#include <poppler-page.h>
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tallyvale/pdf_text.h"
+#include "tallyvale/text.h"
+
+namespace tallyvale {
+
+namespace {
+
+void ignore_poppler_message(const std::string&, void*) {}
+
+// Poppler reports every oddity of a file on standard error unless told otherwise, and the
+// setting is process-wide: it is made once, by whichever thread comes first.
+void silence_poppler() {
+  static const bool silenced = [] {
+    poppler::set_debug_error_function(ignore_poppler_message, nullptr);
+    return true;
+  }();
+  static_cast<void>(silenced);
+}
+
+void append_box_span(std::vector<PageSpan>& spans, uint32_t page, const poppler::text_box& box) {
+  const poppler::ustring units = box.text();
+  std::string utf8;
+  append_utf16(utf8, std::u16string(units.begin(), units.end()));
+  const std::string_view trimmed = text::trim(utf8);
+  if (trimmed.empty()) return;
+  const poppler::rectf rect = box.bbox();
+  // A damaged file can place text anywhere; text at no finite position is on no page.
+  if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
+      !std::isfinite(rect.height())) {
+    return;
+  }
+  spans.push_back(PageSpan{.page = page,
+                           .x = round_hundredths(rect.x()),
+                           .y = round_hundredths(rect.y()),
+                           .width = round_hundredths(rect.width()),
+                           .height = round_hundredths(rect.height()),
+                           .text = std::string(trimmed)});
+}
+
+}  // namespace
+
+std::optional<SpanExtraction> extract_poppler_spans(std::string_view pdf_bytes) {
+  if (pdf_bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return std::nullopt;
+  }
+  silence_poppler();
+  try {
+    // Poppler reads the bytes in place; they outlive the document.
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
+        pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
+    if (!document || document->is_locked()) return std::nullopt;
+
+    SpanExtraction extraction;
+    const int pages = document->pages();
+    extraction.page_count = static_cast<uint32_t>(pages > 0 ? pages : 0);
+    for (int i = 0; i < pages; ++i) {
+      const std::unique_ptr<poppler::page> page(document->create_page(i));
+      if (!page) continue;
+      for (const poppler::text_box& box : page->text_list())
+        append_box_span(extraction.spans, static_cast<uint32_t>(i + 1), box);
+    }
+    extraction.engine = std::string(kVectorEngine);
+    extraction.used_ocr = false;
+    extraction.vector_span_count = extraction.spans.size();
+    return extraction;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace tallyvale

@@ -1,0 +1,18 @@
+// A second reading of a text layer that does not decode byte by byte: Poppler's text boxes,
+// which honour font encodings, ToUnicode maps and the pages' transformation matrices.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "tallyvale/span_extraction.h"
+
+namespace tallyvale {
+
+// One span per text box (a word) of every page, pages numbered from 1, in the frame of the OCR
+// spans: x the box's left edge and y its top, in points from the page's top left; width and
+// height the box's size; text trimmed; numbers rounded to hundredths. Engine "pdf_vector".
+// Nothing when Poppler cannot open the document, needs a password for it, or fails reading it.
+std::optional<SpanExtraction> extract_poppler_spans(std::string_view pdf_bytes);
+
+}  // namespace tallyvale
