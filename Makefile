@@ -49,6 +49,8 @@ bench: setup
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLYVALE_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target statement-core-bench
 	@$(BENCH_DIR)/bench/statement-core-bench
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target watch-batch-bench
+	@$(BENCH_DIR)/bench/watch-batch-bench
 	@scripts/setup.sh --bench
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target tallyvale-cli make-statement-pdf ocr-parallel-bench
 	@/usr/bin/python3 bench/spans_peers.py $(BENCH_DIR)
