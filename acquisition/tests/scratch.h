@@ -1,5 +1,6 @@
-// A private folder for one test, removed afterwards, and environment variables changed for the
-// length of a scope: enough to run OCR against fake programs and a private TMPDIR.
+// A private folder for one test, removed afterwards, whole-file reads, and environment variables
+// changed for the length of a scope: enough to run OCR against fake programs and a private
+// TMPDIR. Shared by the test suites that touch files.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,17 +48,23 @@ class ScratchFolder {
     return path;
   }
 
-  // Names of the entries directly inside `folder`.
+  // Names of the entries directly inside `folder`, or inside this folder.
   static std::vector<std::string> entries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       names.push_back(entry.path().filename().string());
     return names;
   }
+  std::vector<std::string> entries() const { return entries(path_); }
 
  private:
   std::filesystem::path path_;
 };
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class ScopedEnv {
  public:

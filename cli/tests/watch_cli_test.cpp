@@ -23,14 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::read_file;
 using testing::ScratchFolder;
 
 const fs::path kChase = fs::path(TALLYVALE_SAMPLES_DIR) / "chase-business-3p.pdf";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::size_t line_count(const fs::path& path) {
   const std::string text = read_file(path);

@@ -1,5 +1,5 @@
-// Helpers for the desktop tests: a private folder, a scoped TMPDIR, whole-file reads, dialogs
-// that answer from a script, and a small statement to export.
+// Helpers for the desktop tests beyond the shared scratch folder: a scoped TMPDIR, dialogs that
+// answer from a script, and a small statement to export.
 #pragma once
 
 #include <stdlib.h>
@@ -13,69 +13,19 @@
 #include <vector>
 
 #include "platform.h"
+#include "scratch.h"
 #include "statement_builder.h"
 #include "tallyvale/parse.h"
 #include "tallyvale/records_json.h"
 
 namespace tallyvale::testing {
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tallyvale-desktop-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Points TMPDIR somewhere else for the length of a scope.
-class ScopedTmpdir {
+class ScopedTmpdir : public ScopedEnv {
  public:
-  explicit ScopedTmpdir(const std::filesystem::path& folder) {
-    if (const char* old = getenv("TMPDIR")) previous_ = old;
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~ScopedTmpdir() {
-    if (previous_) {
-      setenv("TMPDIR", previous_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-  ScopedTmpdir(const ScopedTmpdir&) = delete;
-  ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
-
- private:
-  std::optional<std::string> previous_;
+  explicit ScopedTmpdir(const std::filesystem::path& folder)
+      : ScopedEnv("TMPDIR", folder.string()) {}
 };
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -1,11 +1,11 @@
-// Fixtures of the Watch Folder tests: the shipped samples, small PDFs and whole-file reads.
+// Fixtures of the Watch Folder tests: the shipped samples and small PDFs.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "scratch.h"
 #include "test_pdf.h"
 
 namespace tallyvale::testing {
@@ -18,11 +18,6 @@ inline std::filesystem::path sample(const std::string& name) {
 inline void copy_sample(const std::string& sample_name, const std::filesystem::path& target) {
   std::filesystem::copy_file(sample(sample_name), target,
                              std::filesystem::copy_options::overwrite_existing);
-}
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A readable PDF without any balance: it parses but can never reconcile.
