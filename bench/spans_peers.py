@@ -6,6 +6,7 @@ peak memory; then OCR of a 4-page scan one page at a time against one page per c
 Run by `make bench` with Debian's /usr/bin/python3 (PyMuPDF is python3-fitz)."""
 
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -42,6 +43,40 @@ def run(argv, memory_file):
     with open(memory_file) as f:
         peak_kb = int(f.read().split()[-1])
     return elapsed, usage.ru_utime + usage.ru_stime, peak_kb / 1024
+
+
+def second_reading(args, work, plain_pdf, memory_file):
+    """The same statement shown in two-byte glyph codes with ToUnicode maps, as Chromium prints:
+    the plain reading of the text layer gives codes, so tallyvale-cli spans reads it a second
+    time through the fonts (Poppler). Against the plain statement, which is read once."""
+    glyphs_pdf = os.path.join(work, "glyphs.pdf")
+    subprocess.run([args.generator, "glyphs", glyphs_pdf, str(args.pages), str(args.rows)],
+                   check=True)
+    runs = {"first reading (plain text)": [args.cli, "spans", plain_pdf],
+            "both readings (glyph codes)": [args.cli, "spans", glyphs_pdf]}
+    wall = {name: [] for name in runs}
+    cpu = {name: [] for name in runs}
+    memory = {name: 0.0 for name in runs}
+    for _ in range(args.rounds):
+        for name, argv in runs.items():
+            seconds, cpu_seconds, megabytes = run(argv, memory_file)
+            wall[name].append(seconds)
+            cpu[name].append(cpu_seconds)
+            memory[name] = max(memory[name], megabytes)
+    spans = {name: json.loads(subprocess.run(argv, check=True, capture_output=True).stdout)
+             for name, argv in runs.items()}
+    print(f"\nThe second reading through the fonts on the same {args.pages}-page statement, "
+          f"whole processes, median of {args.rounds} interleaved runs:")
+    print(f"  {'':28} {'wall':>9} {'cpu':>9} {'peak':>9} {'spans':>7}")
+    for name in runs:
+        print(f"  {name:28} {statistics.median(wall[name]) * 1000:6.1f} ms "
+              f"{statistics.median(cpu[name]) * 1000:6.1f} ms {memory[name]:6.1f} MB "
+              f"{spans[name]['vectorSpanCount']:7d}")
+    first, both = runs
+    added = statistics.median(wall[both]) - statistics.median(wall[first])
+    print(f"  the second reading adds {added * 1000:.1f} ms wall, "
+          f"{statistics.median(wall[both]) / statistics.median(wall[first]):.1f}x the first "
+          f"reading alone")
 
 
 def main():
@@ -96,6 +131,8 @@ def main():
         print(f"  fastest peer ({fastest}) / ours: {median[fastest] / median[ours]:.1f}x wall, "
               f"{cpu_median[fastest] / cpu_median[ours]:.1f}x cpu (goal: 3x); our peak memory "
               f"{memory[ours]:.1f} MB (goal: under 64 MB)")
+
+        second_reading(args, work, pdf, memory_file)
 
         # A scan: four statement pages rendered to gray images and put back as image pages.
         text = os.path.join(work, "four-pages.pdf")

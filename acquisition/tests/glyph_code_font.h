@@ -77,13 +77,20 @@ class GlyphCodeFont {
     // At most 100 entries per block, as the CMap format asks.
     for (std::size_t start = 0; start < alphabet_.size(); start += 100) {
       const std::size_t end = std::min(alphabet_.size(), start + 100);
-      cmap += std::to_string(end - start) + " beginbfchar\n";
+      cmap += std::to_string(end - start);
+      cmap += " beginbfchar\n";
       for (std::size_t i = start; i < end; ++i) {
-        cmap += "<" + hex4(static_cast<unsigned>(i + 1)) + "> <" + hex4(alphabet_[i]) + ">\n";
+        // Appended piece by piece: GCC 12 misreads "literal" + std::string as overlapping copies.
+        cmap += '<';
+        cmap += hex4(static_cast<unsigned>(i + 1));
+        cmap += "> <";
+        cmap += hex4(alphabet_[i]);
+        cmap += ">\n";
       }
       cmap += "endbfchar\n";
     }
-    return cmap + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    cmap += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    return cmap;
   }
 
   std::u16string alphabet_;
