@@ -47,6 +47,14 @@ target_include_directories(tallyvale_wasm_md SYSTEM PUBLIC "${libmd_dir}/include
 target_compile_options(tallyvale_wasm_md PRIVATE -w -include sys/types.h)
 set(LIBMD_LIBRARY tallyvale_wasm_md)
 
-# Without these, every throw in the engine silently becomes an abort.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Size and speed of the page's engine. emcc's -Os also passes -fno-inline-functions, which
+# leaves even one-line helpers as calls and makes parsing about a third slower;
+# -finline-functions restores clang's own -Os for a tenth more code.
+set(CMAKE_C_FLAGS_RELEASE "-Os -finline-functions -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -finline-functions -DNDEBUG")
+
+# Exceptions as WebAssembly instructions. Without an exception mode every throw in the engine
+# silently becomes an abort; Emscripten's JavaScript-based mode works too, but routes every call
+# that may throw through JavaScript and makes the module a fifth larger.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

@@ -13,15 +13,35 @@ const engineDir = process.env.TALLYVALE_ENGINE_DIR
   : new URL('../public/engine/', import.meta.url);
 const wrapperDir = new URL('../.engine-build/', import.meta.url);
 
+// The desktop app serves the page under this policy: no inline scripts and no 'unsafe-eval', so
+// the engine must load without generating code from strings.
+const kContentSecurityPolicy =
+  "default-src 'self' blob: data:; script-src 'self' 'wasm-unsafe-eval' blob:; " +
+  "worker-src 'self' blob:; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; " +
+  "font-src 'self' data:; connect-src 'self' blob: data:; object-src 'none'; " +
+  "base-uri 'self'; frame-ancestors 'none'";
+
 const testPage = `<!doctype html>
 <meta charset="utf-8">
 <title>engine check</title>
-<script type="module">
+<script type="module" src="/check.js"></script>`;
+
+const checkScript = `
+  const violations = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    violations.push(event.violatedDirective + ' ' + event.blockedURI);
+  });
   import { createStatementEngine, browserModuleLoader } from '/wrapper/engine.js';
   const engine = createStatementEngine(browserModuleLoader(new URL('/engine/', location.href).href));
   try {
     const statement = JSON.parse(await engine.parseStatementSpans('[]', 'browser.pdf'));
     const workbook = await engine.exportStatementXlsx(JSON.stringify(statement));
+    let failure = null;
+    try {
+      await engine.reconcileStatementJson('{}');
+    } catch (error) {
+      failure = error.message;
+    }
     window.report = {
       version: await engine.engineVersion(),
       fileName: statement.metadata.fileName,
@@ -29,11 +49,13 @@ const testPage = `<!doctype html>
       xlsxFilename: workbook.filename,
       xlsxIsBytes: workbook.bytes instanceof Uint8Array,
       xlsxStart: Array.from(workbook.bytes.slice(0, 4)),
+      failure,
+      violations,
     };
   } catch (error) {
-    window.report = { error: String(error && error.message) };
+    window.report = { error: String(error && error.message), violations };
   }
-</script>`;
+`;
 
 const types = { '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
@@ -41,8 +63,13 @@ function serve() {
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
     try {
+      const csp = { 'Content-Security-Policy': kContentSecurityPolicy };
       if (path === '/' || path === '/index.html') {
-        response.writeHead(200, { 'Content-Type': 'text/html' }).end(testPage);
+        response.writeHead(200, { ...csp, 'Content-Type': 'text/html' }).end(testPage);
+        return;
+      }
+      if (path === '/check.js') {
+        response.writeHead(200, { ...csp, 'Content-Type': 'text/javascript' }).end(checkScript);
         return;
       }
       const [, folder, name] = path.match(/^\/(engine|wrapper)\/([\w.-]+)$/) ?? [];
@@ -50,7 +77,7 @@ function serve() {
       const file = new URL(name, folder === 'engine' ? engineDir : wrapperDir);
       const body = await readFile(fileURLToPath(file));
       const type = types[name.slice(name.lastIndexOf('.'))] ?? 'application/octet-stream';
-      response.writeHead(200, { 'Content-Type': type }).end(body);
+      response.writeHead(200, { ...csp, 'Content-Type': type }).end(body);
     } catch {
       response.writeHead(404).end();
     }
@@ -58,7 +85,7 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-test('headless Chromium runs the engine from a page on 127.0.0.1', async () => {
+test('headless Chromium runs the engine from a page on 127.0.0.1 under the app\'s policy', async () => {
   const server = await serve();
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -72,6 +99,7 @@ test('headless Chromium runs the engine from a page on 127.0.0.1', async () => {
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.waitForFunction(() => window.report !== undefined, null, { timeout: 30000 });
     const report = await page.evaluate(() => window.report);
+    assert.deepEqual(report.violations, []);
     assert.equal(report.error, undefined);
     assert.match(report.version, /^statement-core\/0\.1\.0 \(/);
     assert.equal(report.fileName, 'browser.pdf');
@@ -79,6 +107,7 @@ test('headless Chromium runs the engine from a page on 127.0.0.1', async () => {
     assert.equal(report.xlsxFilename, 'browser-audit.xlsx');
     assert.equal(report.xlsxIsBytes, true);
     assert.deepEqual(report.xlsxStart, [0x50, 0x4b, 0x03, 0x04]); // a ZIP local header
+    assert.equal(report.failure, 'Invalid StatementResult JSON: metadata: required key is missing');
   } finally {
     await browser.close();
     server.close();
