@@ -54,6 +54,9 @@ bench: setup
 	@scripts/setup.sh --bench
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target tallyvale-cli make-statement-pdf ocr-parallel-bench
 	@/usr/bin/python3 bench/spans_peers.py $(BENCH_DIR)
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target parse-spans-entry-timing
+	@$(MAKE) --no-print-directory wasm WASM_DIR=$(BENCH_DIR)-wasm WASM_OUT=$(BENCH_DIR)-wasm/engine
+	@node bench/wasm_vs_native.mjs $(BENCH_DIR) $(BENCH_DIR)-wasm/engine
 
 # The bundled sample statements, written again by their generator. scanned-chase-image.pdf is
 # made once by tools/samplegen/make_scanned_sample.sh and kept as committed.
@@ -66,4 +69,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(BENCH_DIR) $(WASM_DIR)
+	@rm -rf $(BUILD_DIR) $(BENCH_DIR) $(BENCH_DIR)-wasm $(WASM_DIR)
