@@ -1,5 +1,6 @@
 #include "tallyvale/records_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -253,56 +254,109 @@ Result<T> read_guarded(const Json& value, Read read) {
   }
 }
 
-// Tracks where the parser is, so that a duplicated key can be reported with its path.
-class DuplicateKeyGuard {
+// Builds the document as Json::parse does and rejects a key that occurs twice in one object,
+// naming its path. nlohmann's callback parser could do the check too, but it rescans the
+// enclosing array after every object it closes, which makes long arrays quadratic.
+class StrictDomBuilder {
  public:
-  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-    using Event = Json::parse_event_t;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        element_starts();
-        frames_.emplace_back().is_object = event == Event::object_start;
-        break;
-      case Event::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second) fail(current_path(), "duplicate key");
-        break;
-      }
-      case Event::value:
-        element_starts();
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        frames_.pop_back();
-        break;
-    }
-    return true;
+  explicit StrictDomBuilder(Json& result) : dom_(result) {}
+
+  bool null() { return next_element().null(); }
+  bool boolean(bool value) { return next_element().boolean(value); }
+  bool number_integer(Json::number_integer_t value) { return next_element().number_integer(value); }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return next_element().number_unsigned(value);
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return next_element().number_float(value, text);
+  }
+  bool string(Json::string_t& value) { return next_element().string(value); }
+  bool binary(Json::binary_t& value) { return next_element().binary(value); }
+
+  bool start_object(std::size_t size) {
+    element_starts();
+    open_frame(true);
+    return dom_.start_object(size);
+  }
+  bool key(Json::string_t& key) {
+    Frame& frame = frames_[depth_ - 1];
+    const bool duplicate = frame.has_key(key);
+    frame.add_key(key);
+    if (duplicate) fail(current_path(), "duplicate key");
+    return dom_.key(key);
+  }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) {
+    element_starts();
+    open_frame(false);
+    return dom_.start_array(size);
+  }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    return dom_.parse_error(position, token, error);  // throws the parser's exception
   }
 
  private:
+  // One open object or array. Frames are reused from one object to the next, and short keys
+  // fit in the strings themselves, so reading a long array of records allocates little.
   struct Frame {
+    static constexpr std::size_t kLinearKeys = 32;  // beyond this many keys, a hash set
+
     bool is_object = false;
-    std::unordered_set<std::string> keys;
-    std::string key;
+    std::vector<std::string> keys;  // in order; the last is the current one
+    std::unordered_set<std::string> many_keys;
     std::size_t next_index = 0;
+
+    bool has_key(const std::string& key) const {
+      if (keys.size() <= kLinearKeys) return std::find(keys.begin(), keys.end(), key) != keys.end();
+      return many_keys.count(key) > 0;
+    }
+    void add_key(const std::string& key) {
+      keys.push_back(key);
+      if (keys.size() == kLinearKeys + 1) many_keys.insert(keys.begin(), keys.end());
+      if (keys.size() > kLinearKeys + 1) many_keys.insert(key);
+    }
   };
 
+  void open_frame(bool is_object) {
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[depth_++];
+    frame.is_object = is_object;
+    frame.keys.clear();
+    frame.many_keys.clear();
+    frame.next_index = 0;
+  }
+
   void element_starts() {
-    if (!frames_.empty() && !frames_.back().is_object) ++frames_.back().next_index;
+    if (depth_ > 0 && !frames_[depth_ - 1].is_object) ++frames_[depth_ - 1].next_index;
+  }
+
+  // Counts a scalar value as the next element of an enclosing array, then builds it.
+  nlohmann::detail::json_sax_dom_parser<Json>& next_element() {
+    element_starts();
+    return dom_;
   }
 
   std::string current_path() const {
     std::string path;
-    for (const Frame& frame : frames_) {
-      path =
-          frame.is_object ? member_path(path, frame.key) : element_path(path, frame.next_index - 1);
+    for (std::size_t i = 0; i < depth_; ++i) {
+      const Frame& frame = frames_[i];
+      path = frame.is_object ? member_path(path, frame.keys.back())
+                             : element_path(path, frame.next_index - 1);
     }
     return path;
   }
 
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
   std::vector<Frame> frames_;
+  std::size_t depth_ = 0;  // frames_[0, depth_) are open
 };
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] "; people need the rest.
@@ -429,7 +483,10 @@ std::string write_json(const OrderedJson& value, JsonStyle style) {
 
 Result<Json> parse_json_strict(std::string_view text) {
   try {
-    return Json::parse(text.begin(), text.end(), DuplicateKeyGuard());
+    Json result;
+    StrictDomBuilder builder(result);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return result;
   } catch (const ReadError& e) {
     return Failure{e.what()};
   } catch (const Json::exception& e) {

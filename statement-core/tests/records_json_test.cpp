@@ -185,6 +185,7 @@ TEST(PageSpansJson, ReadsSpansAndNamesTheBadOne) {
       {R"([{"page":1,"x":1,"y":2,"width":1,"height":1,"text":"a"},{"page":0.5}])",
        "[1].page: expected an integer, found number"},
       {R"([{"page":1,"x":1,"x":1,"y":2,"width":1,"height":1,"text":"a"}])", "[0].x: duplicate key"},
+      {R"([[1,[2]],"s",{"a":{"b":[{},{"c":1,"c":2}]}}])", "[2].a.b[1].c: duplicate key"},
       {R"([[],{"page":1,"x":1,"y":2,"width":1,"height":1}])",
        "[0]: expected an object, found array"},
   };
@@ -193,6 +194,21 @@ TEST(PageSpansJson, ReadsSpansAndNamesTheBadOne) {
     const auto result = read_page_spans(c.text);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), c.message);
+  }
+}
+
+TEST(ParseJsonStrict, DuplicateKeysInLargeObjectsAreFound) {
+  for (const int keys : {2, 32, 33, 34, 200}) {
+    SCOPED_TRACE(keys);
+    std::string text = R"({"outer":[{)";
+    for (int k = 0; k < keys; ++k)
+      text += "\"k" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+    const Result<nlohmann::json> clean = parse_json_strict(text.substr(0, text.size() - 1) + "}]}");
+    ASSERT_TRUE(clean) << clean.error();
+    EXPECT_EQ(clean.value()["outer"][0].size(), std::size_t(keys));
+    const Result<nlohmann::json> repeated = parse_json_strict(text + R"("k1":0}]})");
+    ASSERT_FALSE(repeated);
+    EXPECT_EQ(repeated.error(), "outer[0].k1: duplicate key");
   }
 }
 
