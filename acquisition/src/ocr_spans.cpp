@@ -12,7 +12,7 @@
 #include "process.h"
 #include "tallyvale/tesseract_tsv.h"
 #include "tallyvale/text.h"
-#include "work_folder.h"
+#include "tallyvale/work_folder.h"
 
 namespace tallyvale {
 

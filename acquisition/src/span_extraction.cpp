@@ -210,12 +210,9 @@ class SpanJsonWriter {
 }  // namespace
 
 OrderedJson to_json(const SpanExtraction& extraction) {
-  OrderedJson spans = OrderedJson::array();
-  for (const PageSpan& span : extraction.spans)
-    spans.push_back(to_json(span));
   // Assigned one by one: an initializer list would copy the span array.
   OrderedJson out = OrderedJson::object();
-  out["spans"] = std::move(spans);
+  out["spans"] = array_of(extraction.spans);
   out["pageCount"] = extraction.page_count;
   out["engine"] = extraction.engine;
   out["usedOcr"] = extraction.used_ocr;

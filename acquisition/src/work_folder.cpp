@@ -1,4 +1,4 @@
-#include "work_folder.h"
+#include "tallyvale/work_folder.h"
 
 #include <sys/stat.h>
 

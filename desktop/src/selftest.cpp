@@ -1,12 +1,8 @@
 #include "selftest.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "app_identity.h"
-#include "file_io.h"
 #include "runtime_info.h"
 #include "tallyvale/acquire.h"
 #include "tallyvale/ocr_spans.h"
@@ -14,6 +10,7 @@
 #include "tallyvale/text.h"
 #include "tallyvale/vector_spans.h"
 #include "tallyvale/watch_batch.h"
+#include "tallyvale/work_folder.h"
 
 namespace tallyvale::desktop {
 
@@ -115,53 +112,26 @@ SelfTestCheck check_scanned_ocr(const fs::path& samples) {
                            " spans -> " + count + " txns RECONCILED ($0.00 diff)");
 }
 
-// The check's private working folder: created exclusively and readable by its owner only,
-// removed with everything in it when the check ends.
-class WorkFolder {
- public:
-  static Result<WorkFolder> create() {
-    std::error_code error;
-    const fs::path temp = fs::temp_directory_path(error);
-    if (error) return Failure{error.message()};
-    const fs::path root =
-        temp / ("tallyvale-watch-selftest-" + std::to_string(wall_clock_nanoseconds()));
-    if (::mkdir(root.c_str(), 0700) != 0) return Failure{std::generic_category().message(errno)};
-    WorkFolder folder(root);
-    fs::create_directories(folder.inbox(), error);
-    if (!error) fs::create_directories(folder.output(), error);
-    if (error) return Failure{error.message()};
-    return folder;
-  }
-  WorkFolder(WorkFolder&& other) noexcept : root_(std::move(other.root_)) { other.root_.clear(); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  WorkFolder& operator=(WorkFolder&&) = delete;
-  ~WorkFolder() {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
-
-  fs::path inbox() const { return root_ / "inbox"; }
-  fs::path output() const { return root_ / "output"; }
-
- private:
-  explicit WorkFolder(fs::path root) : root_(std::move(root)) {}
-  fs::path root_;
-};
-
 SelfTestCheck check_watch_folder(const fs::path& samples) {
   constexpr std::string_view kName = "watch_folder_batch_pipeline";
-  Result<WorkFolder> work = WorkFolder::create();
+  // Private to this run (mode 0700) and removed with everything in it when the check ends.
+  Result<WorkFolder> work = WorkFolder::create("tallyvale-watch-selftest-");
   if (!work) return failed(kName, work.error());
-  const WorkFolder& folder = work.value();
+  const fs::path inbox = work.value().path() / "inbox";
+  const fs::path output = work.value().path() / "output";
+  std::error_code created;
+  fs::create_directories(inbox, created);
+  if (!created) fs::create_directories(output, created);
+  if (created) return failed(kName, created.message());
+
   for (std::string_view name : {kChase, kTampered, kScanned}) {
     std::error_code error;
-    fs::copy_file(samples / name, folder.inbox() / name, error);
+    fs::copy_file(samples / name, inbox / name, error);
     if (error) return failed(kName, "Failed copying " + std::string(name) + ": " + error.message());
   }
 
-  const WatchFolderConfig config{.inbox_dir = path_text(folder.inbox()),
-                                 .output_dir = path_text(folder.output()),
+  const WatchFolderConfig config{.inbox_dir = path_text(inbox),
+                                 .output_dir = path_text(output),
                                  .export_formats = {"qbo", "xlsx"},
                                  .tesseract_path = std::nullopt,
                                  .poll_interval_ms = 2000};
@@ -180,7 +150,7 @@ SelfTestCheck check_watch_folder(const fs::path& samples) {
   for (std::string_view name :
        {"chase-business-3p.qbo", "chase-business-3p_audit.xlsx", "scanned-chase-image.qbo",
         "scanned-chase-image_audit.xlsx", "reconciliation-manifest.json"}) {
-    const fs::path expected = folder.output() / name;
+    const fs::path expected = output / name;
     std::error_code error;
     if (!fs::exists(expected, error)) {
       return failed(kName, "Expected output file missing: " + path_text(expected));
@@ -191,7 +161,7 @@ SelfTestCheck check_watch_folder(const fs::path& samples) {
   }
   for (std::string_view name : {"tampered-discrepancy.qbo", "tampered-discrepancy_audit.xlsx"}) {
     std::error_code error;
-    if (fs::exists(folder.output() / name, error)) {
+    if (fs::exists(output / name, error)) {
       return failed(kName, "Unreconciled tampered-discrepancy.pdf must NOT be exported!");
     }
   }

@@ -12,10 +12,6 @@ namespace {
 constexpr std::string_view kPdfDialogTitle = "Select Local Bank Statement PDF";
 constexpr std::string_view kSaveDialogTitle = "Save Reconciled Accounting Export";
 
-OrderedJson path_or_null(const std::optional<std::string>& path) {
-  return path ? OrderedJson(*path) : OrderedJson(nullptr);
-}
-
 Result<Dialogs*> dialogs_of(std::string_view command, CommandContext& context) {
   if (context.dialogs == nullptr) {
     return Failure{"Command " + std::string(command) + ": no dialogs without a window"};
@@ -40,7 +36,7 @@ Result<OrderedJson> pick_pdf_file(const nlohmann::json&, CommandContext& context
   Result<Dialogs*> dialogs = dialogs_of("pick_pdf_file", context);
   if (!dialogs) return Failure{dialogs.error()};
   const FileFilter filter{.name = "PDF Bank Statement", .extension = "pdf"};
-  return path_or_null(dialogs.value()->open_file(kPdfDialogTitle, filter));
+  return or_null(dialogs.value()->open_file(kPdfDialogTitle, filter));
 }
 
 Result<OrderedJson> pick_directory(const nlohmann::json& json_args, CommandContext& context) {
@@ -51,8 +47,8 @@ Result<OrderedJson> pick_directory(const nlohmann::json& json_args, CommandConte
   Result<Dialogs*> dialogs = dialogs_of("pick_directory", context);
   if (!dialogs) return Failure{dialogs.error()};
   const std::optional<std::string>& given = title.value();
-  return path_or_null(dialogs.value()->choose_folder(given ? std::optional<std::string_view>(*given)
-                                                           : std::nullopt));
+  return or_null(dialogs.value()->choose_folder(given ? std::optional<std::string_view>(*given)
+                                                      : std::nullopt));
 }
 
 Result<OrderedJson> pick_save_path(const nlohmann::json& json_args, CommandContext& context) {
@@ -70,8 +66,7 @@ Result<OrderedJson> pick_save_path(const nlohmann::json& json_args, CommandConte
     ext.remove_prefix(1);
   const FileFilter filter{.name = text::to_upper_ascii(ext) + " File",
                           .extension = std::string(ext)};
-  return path_or_null(
-      dialogs.value()->save_file(kSaveDialogTitle, default_filename.value(), filter));
+  return or_null(dialogs.value()->save_file(kSaveDialogTitle, default_filename.value(), filter));
 }
 
 }  // namespace tallyvale::desktop

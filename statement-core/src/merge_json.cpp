@@ -1,7 +1,5 @@
 #include "tallyvale/merge_json.h"
 
-#include <utility>
-
 namespace tallyvale {
 
 OrderedJson to_json(const ContinuityCheck& check) {
@@ -26,18 +24,11 @@ OrderedJson to_json(const DuplicateHint& hint) {
 }
 
 OrderedJson to_json(const MergeResult& result) {
-  OrderedJson checks = OrderedJson::array();
-  for (const ContinuityCheck& check : result.continuity_checks)
-    checks.push_back(to_json(check));
-  OrderedJson hints = OrderedJson::array();
-  for (const DuplicateHint& hint : result.duplicate_hints)
-    hints.push_back(to_json(hint));
-
   OrderedJson out = OrderedJson::object();
   out["merged"] = to_json(result.merged);
   out["sourceCount"] = result.source_count;
-  out["continuityChecks"] = std::move(checks);
-  out["duplicateHints"] = std::move(hints);
+  out["continuityChecks"] = array_of(result.continuity_checks);
+  out["duplicateHints"] = array_of(result.duplicate_hints);
   out["allContinuous"] = result.all_continuous;
   return out;
 }

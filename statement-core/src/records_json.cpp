@@ -382,23 +382,6 @@ OrderedJson to_json(const PageSpan& span) {
                      {"width", span.width}, {"height", span.height}, {"text", span.text}};
 }
 
-namespace {
-
-template <class T>
-OrderedJson or_null(const std::optional<T>& value) {
-  return value ? OrderedJson(*value) : OrderedJson(nullptr);
-}
-
-template <class T>
-OrderedJson array_of(const std::vector<T>& items) {
-  OrderedJson out = OrderedJson::array();
-  for (const T& item : items)
-    out.push_back(to_json(item));
-  return out;
-}
-
-}  // namespace
-
 OrderedJson to_json(const Transaction& tx) {
   OrderedJson out = OrderedJson::object();
   out["id"] = tx.id;

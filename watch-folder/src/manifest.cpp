@@ -44,10 +44,7 @@ OrderedJson to_json(const ReconciliationManifest& manifest) {
   out["reconciledCount"] = manifest.reconciled_count;
   out["needsReviewCount"] = manifest.needs_review_count;
   out["errorCount"] = manifest.error_count;
-  OrderedJson entries = OrderedJson::array();
-  for (const ManifestEntry& entry : manifest.entries)
-    entries.push_back(to_json(entry));
-  out["entries"] = std::move(entries);
+  out["entries"] = array_of(manifest.entries);
   return out;
 }
 

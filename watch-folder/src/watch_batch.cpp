@@ -33,14 +33,17 @@ std::string trimmed(std::string_view value) {
   return std::string(text::trim(value));
 }
 
-// The configured identifiers with blank items dropped; the default pair when none are given.
-std::vector<std::string> format_items(const std::vector<std::string>& configured) {
-  if (configured.empty()) return {"qbo", "xlsx"};
-  std::vector<std::string> items;
+// The formats to write, in the configured order with repeats kept; blank and unknown
+// identifiers are skipped, and an empty list means QBO and the audit workbook.
+std::vector<ExportFormat> export_formats(const std::vector<std::string>& configured) {
+  if (configured.empty()) return {ExportFormat::kQbo, ExportFormat::kAuditXlsx};
+  std::vector<ExportFormat> formats;
   for (const std::string& item : configured) {
-    if (!text::trim(item).empty()) items.push_back(item);
+    if (const std::optional<ExportFormat> format = parse_export_format(item)) {
+      formats.push_back(*format);
+    }
   }
-  return items;
+  return formats;
 }
 
 // Lowercase hex SHA-256 of the file's bytes, or the empty text when it cannot be read.
@@ -68,15 +71,13 @@ void fill_from_statement(ManifestEntry& entry, const SpanExtraction& extraction,
 // file that cannot be written.
 Result<std::vector<std::string>> write_exports(const StatementResult& statement,
                                                std::string_view file_name,
-                                               const std::vector<std::string>& formats,
+                                               const std::vector<ExportFormat>& formats,
                                                const fs::path& output) {
   const std::string stem = output_stem(file_name);
   std::vector<std::string> written;
-  for (const std::string& item : formats) {
-    const std::optional<ExportFormat> format = parse_export_format(item);
-    if (!format) continue;
-    const fs::path target = output / output_file_name(stem, *format);
-    const ExportBinaryResult file = render_export(statement, *format);
+  for (const ExportFormat format : formats) {
+    const fs::path target = output / output_file_name(stem, format);
+    const ExportBinaryResult file = render_export(statement, format);
     Result<bool> saved = replace_file(target, file.bytes);
     if (!saved) return Failure{"Failed to write " + path_text(target) + ": " + saved.error()};
     written.push_back(path_text(target));
@@ -86,7 +87,7 @@ Result<std::vector<std::string>> write_exports(const StatementResult& statement,
 
 // One inbox file as a manifest entry; fails only when an export cannot be written.
 Result<ManifestEntry> process_file(const fs::path& path, const WatchFolderConfig& config,
-                                   const std::vector<std::string>& formats, const fs::path& output,
+                                   const std::vector<ExportFormat>& formats, const fs::path& output,
                                    uint64_t timestamp) {
   ManifestEntry entry;
   const std::string name = path.filename().native();
@@ -162,7 +163,7 @@ Result<WatchFolderRunResult> run_watch_batch(const WatchFolderConfig& config,
     return Failure{"Failed to create output directory '" + path_text(output) +
                    "': " + error.message()};
   }
-  const std::vector<std::string> formats = format_items(config.export_formats);
+  const std::vector<ExportFormat> formats = export_formats(config.export_formats);
   Result<std::vector<fs::path>> pdfs = list_inbox_pdfs(inbox);
   if (!pdfs) return Failure{"Failed to scan inbox '" + path_text(inbox) + "': " + pdfs.error()};
 

@@ -47,11 +47,6 @@ namespace {
 using SharedStatus = WatchFolderManager::SharedStatus;
 using StopSignal = WatchFolderManager::StopSignal;
 
-template <class T>
-OrderedJson or_null(const std::optional<T>& value) {
-  return value ? OrderedJson(*value) : OrderedJson(nullptr);
-}
-
 // Runs one batch for the watcher and records its outcome. A fault of any kind is recorded as
 // the run's error, so it can never end the process.
 void run_and_record(const WatchFolderConfig& config, SharedStatus& shared) {

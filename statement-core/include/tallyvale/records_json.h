@@ -3,6 +3,7 @@
 // document with a message that names the key, while unknown keys are ignored.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,21 @@
 namespace tallyvale {
 
 using OrderedJson = nlohmann::ordered_json;
+
+// An absent value as null.
+template <class T>
+OrderedJson or_null(const std::optional<T>& value) {
+  return value ? OrderedJson(*value) : OrderedJson(nullptr);
+}
+
+// The records' own JSON forms, in order; found for any record with a to_json of its own.
+template <class T>
+OrderedJson array_of(const std::vector<T>& items) {
+  OrderedJson out = OrderedJson::array();
+  for (const T& item : items)
+    out.push_back(to_json(item));
+  return out;
+}
 
 OrderedJson to_json(const PageSpan& span);
 OrderedJson to_json(const Transaction& transaction);
