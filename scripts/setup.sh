@@ -47,8 +47,8 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # zlib and libmd for the WebAssembly build: Debian's source packages of exactly the installed
-# -dev versions, unpacked into build-wasm-deps/. A private apt configuration holds the deb-src
-# entry, so the machine's own package sources are never touched.
+# -dev versions, unpacked into build-wasm-deps/. A private apt configuration holds deb-src
+# twins of the machine's own package sources, which are never touched themselves.
 fetch_wasm_sources() {
   local deps="$root/build-wasm-deps"
   local zlib_version libmd_version
@@ -64,19 +64,16 @@ fetch_wasm_sources() {
   # shellcheck disable=SC1091
   local suite
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  cat >"$deps/apt/sources/debian-src.sources" <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $suite $suite-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $suite-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    sed -E 's/^Types:.*$/Types: deb-src/' "$file" >"$deps/apt/sources/$(basename "$file")"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n -E 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" \
+      >"$deps/apt/sources/$(basename "$file" .list).list"
+  done
   local apt_private=(-qq -o Dir::Etc::SourceList=/dev/null
     -o "Dir::Etc::SourceParts=$deps/apt/sources" -o "Dir::State::Lists=$deps/apt/lists"
     -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
