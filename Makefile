@@ -10,14 +10,15 @@ WASM ?= $(if $(filter build,$(BUILD_DIR)),1,0)
 # Debian's emcc runs its JavaScript tools with the distribution's Node.js modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build native wasm test run bench samples format clean
+.PHONY: all setup build native wasm web test run bench samples format clean
 
 all: build
 
 setup:
 	@scripts/setup.sh
 
-build: setup native $(if $(filter 1,$(WASM)),wasm)
+# The desktop app embeds the built page, so the page is built before the native code.
+build: setup $(if $(filter 1,$(WASM)),wasm web) native
 
 native:
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -29,11 +30,16 @@ wasm:
 	  -DTALLYVALE_WASM_OUTPUT=$(abspath $(WASM_OUT)) >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WASM_DIR) -j $(JOBS)
 
+# The Workbench page: apps/web/dist, with the engine from public/engine beside it.
+web:
+	@cd apps/web && npm run --silent build -- --logLevel warn
+
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) npm run --silent test:unit
 	@if [ "$(WASM)" = 1 ]; then \
-	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) \
-	  TALLYVALE_CLI=$(abspath $(BUILD_DIR))/cli/tallyvale-cli npm run --silent test:engine; fi
+	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) TALLYVALE_CLI=$(abspath $(BUILD_DIR))/cli/tallyvale-cli \
+	  npm run --silent test:browser; fi
 
 # The workbench window when there is a display; without one, the command-line tool as before.
 ifneq ($(DISPLAY)$(WAYLAND_DISPLAY),)

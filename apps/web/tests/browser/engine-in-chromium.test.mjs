@@ -10,8 +10,8 @@ import { chromium } from 'playwright-core';
 
 const engineDir = process.env.TALLYVALE_ENGINE_DIR
   ? pathToFileURL(`${process.env.TALLYVALE_ENGINE_DIR}/`)
-  : new URL('../public/engine/', import.meta.url);
-const wrapperDir = new URL('../.engine-build/', import.meta.url);
+  : new URL('../../public/engine/', import.meta.url);
+const wrapperDir = new URL('../../.core-build/engine/', import.meta.url);
 
 // The desktop app serves the page under this policy: no inline scripts and no 'unsafe-eval', so
 // the engine must load without generating code from strings.

@@ -8,12 +8,12 @@ import { pathToFileURL } from 'node:url';
 import {
   binaryModuleLoader,
   createStatementEngine,
-} from '../.engine-build/engine.js';
+} from '../../.core-build/engine/engine.js';
 
 // make test points at its own build; by default the engine beside the page.
 const engineDir = process.env.TALLYVALE_ENGINE_DIR
   ? pathToFileURL(`${process.env.TALLYVALE_ENGINE_DIR}/`)
-  : new URL('../public/engine/', import.meta.url);
+  : new URL('../../public/engine/', import.meta.url);
 const factory = (await import(new URL('statement-core.js', engineDir).href)).default;
 const wasmBinary = await readFile(new URL('statement-core.wasm', engineDir));
 const engine = createStatementEngine(binaryModuleLoader(factory, wasmBinary));

@@ -1,0 +1,103 @@
+// Every text the Workbench shows in its own words, in one place. Texts with placeholders are
+// functions so that a caller cannot forget a part.
+
+export const kPageTitle = 'Tallyvale — 100% Offline Bank Statement Reconciliation Workbench';
+
+export const kBrandMark = 'TV';
+export const kBrandTitle = 'Tallyvale';
+export const kBrandSubtitle = 'Offline Ledger Workbench';
+export const kEngineLoading = 'Loading WASM…';
+export const outboundTraffic = (bytes: number) => `Outbound Network Traffic: ${bytes} B`;
+export const kOnlineHint = 'Turn off Wi-Fi to verify 100% local processing';
+export const kOfflineVerified = 'OFFLINE VERIFIED · Wi-Fi Off, 100% Local WASM';
+
+export const kDismiss = 'Dismiss';
+
+export const kIntakeHeading = 'Reconcile Bank PDFs to Accounting Formats — 100% Locally';
+export const kIntakeSentence =
+  'Every byte is extracted and verified inside the in-page WebAssembly engine: zero uploads, ' +
+  'zero cloud OCR, exact integer-cent math.';
+export const kSelectPdfs = 'Select PDF Statement(s)';
+export const kDropTitle =
+  'Drop one or multiple PDF bank statements here, or press Enter to browse';
+export const kDropSubtitle =
+  'Supports Chase, Bank of America, Wells Fargo, Mercury, Stripe, Wise, Amex, and Universal ' +
+  'Adaptive layouts · Multi-month batch merge supported';
+export const kSamplesHeading = 'Instant Local Samples (Bundled Vector PDFs · Parses in <0.2s)';
+
+export const kNoPdfFiles = 'Please select one or more .pdf bank statement files.';
+export const kEngineInitializing = 'WASM engine is still initializing — please retry in a moment.';
+export const engineLoadFailed = (reason: string) =>
+  `The in-page WebAssembly engine failed to load: ${reason}`;
+export const parsingOne = (name: string) =>
+  `Parsing ${name} locally in the in-page WebAssembly engine…`;
+export const parsingMany = (count: number) => `Parsing & merging ${count} PDF statements locally…`;
+export const noTextGlyphs = (name: string) =>
+  `${name} contains 0 text glyphs (image-only scanned PDF). Use the Tallyvale Desktop App for ` +
+  '100% offline on-device OCR.';
+export const kParseFailedPrefix = 'Could not parse PDF locally: ';
+export const loadingSample = (title: string) => `Loading bundled local sample: ${title}…`;
+export const sampleHttpFailure = (path: string, status: number) =>
+  `Sample ${path} failed to load (HTTP ${status})`;
+export const sampleFailed = (message: string) =>
+  `Unable to load sample PDF (${message}). If offline, drag-and-drop a local PDF file directly.`;
+
+export const kOpenOrMerge = 'Open / Merge PDFs…';
+export const kChaseShortcut = 'Chase 44-row';
+export const kTamperedShortcut = '$42.50 Discrepancy';
+export const kClear = 'Clear';
+
+export const kReconciledBadge = 'RECONCILED · $0.00';
+export const kDiscrepancyBadge = 'DISCREPANCY · ';
+export const kBalancesNeeded = 'BALANCES NEEDED';
+export const jumpToRow = (row: number, page: number) => `Jump to Row #${row} (Page ${page})`;
+export const filterDiscrepancies = (count: number) => `Filter Discrepancies (${count})`;
+export const kBeginningBalance = 'Beginning Balance';
+export const kTotalCredits = '+ Total Credits';
+export const kTotalDebits = '− Total Debits';
+export const kComputedEnding = '= Computed Ending';
+export const kStatementEnding = 'Statement Ending';
+export const kVariance = 'Variance';
+export const kEditMark = '✎';
+export const kEditMarkTip = 'Click value to adjust';
+export const kEditBeginningTip = 'Click to edit Beginning Balance';
+export const kEditEndingTip = 'Click to edit Statement Ending Balance';
+export const kContinuous = 'Continuous ($0.00 gap)';
+export const kGap = 'Gap ';
+export const duplicateWarning = (count: number) =>
+  `⚠ ${count} potential overlapping duplicate transaction(s) across files`;
+
+export const kExportButtons = [
+  { format: 'qbo', label: 'Export QuickBooks (.qbo)' },
+  { format: 'iif', label: 'QB Desktop (.iif)' },
+  { format: 'xero', label: 'Xero (.csv)' },
+  { format: 'xlsx', label: 'Audit Excel (.xlsx)' },
+  { format: 'csv', label: 'Standard (.csv)' },
+] as const;
+export const rowsReady = (count: number) =>
+  `${count} ${count === 1 ? 'row' : 'rows'} ready for export`;
+export const kDatasetComplete = ' — Complete dataset exported locally.';
+export const kWorkbookPreview = '2 worksheets (Transactions + live-formula Reconciliation)';
+export const kExportFailedPrefix = 'Export failed: ';
+
+export const kLedgerHint = 'Double-click any cell to edit & live-reconcile';
+export const kSearchPlaceholder = 'Search payee, memo, check#, FITID…';
+export const kNoMatchingRows = 'No transactions match the current filter.';
+export const kColumns = {
+  index: '#',
+  date: 'Date',
+  description: 'Description & Audit Metadata',
+  type: 'Type',
+  amount: 'Amount',
+  running: 'Running Bal.',
+  edit: 'Edit',
+} as const;
+export const kEdit = 'Edit';
+export const kSave = 'Save';
+export const kCancel = 'Cancel';
+export const kEditedTag = 'Edited';
+export const kFlipTip = 'Click to flip Credit / Debit sign';
+export const kInvalidAmount = 'Enter a valid amount like -162.50 or 500.00';
+export const kInvalidDate = 'Date must be YYYY-MM-DD';
+export const kEmptyDescription = 'Description cannot be empty';
+export const kReconcileFailedPrefix = 'Could not re-reconcile the statement: ';

@@ -1,0 +1,74 @@
+// The page: top bar, banners, then the intake panel or the workspace of the statement on screen.
+import { useEffect, useRef } from 'react';
+import type { ChangeEvent } from 'react';
+
+import type { Workbench } from '../workbench/effects.js';
+import type { Store } from '../workbench/store.js';
+import { Banners } from './Banners.js';
+import { useWorkbenchState, WorkbenchContext } from './context.js';
+import { ExportBar } from './ExportBar.js';
+import { FileBar } from './FileBar.js';
+import { Intake } from './Intake.js';
+import { Ledger } from './Ledger.js';
+import { ReconCard } from './ReconCard.js';
+import { TopBar } from './TopBar.js';
+
+function Workspace() {
+  const { statement, unsavedEdits } = useWorkbenchState();
+
+  // The statement on screen is the only copy of the user's corrections: leaving asks first.
+  useEffect(() => {
+    if (!unsavedEdits) return;
+    const ask = (event: BeforeUnloadEvent) => {
+      event.preventDefault();
+      event.returnValue = '';
+    };
+    window.addEventListener('beforeunload', ask);
+    return () => window.removeEventListener('beforeunload', ask);
+  }, [unsavedEdits]);
+
+  if (!statement) return <Intake />;
+  return (
+    <>
+      <FileBar statement={statement} />
+      <ReconCard statement={statement} />
+      <ExportBar statement={statement} />
+      <Ledger statement={statement} />
+    </>
+  );
+}
+
+export function App({ store, workbench }: { store: Store; workbench: Workbench }) {
+  const chooser = useRef<HTMLInputElement>(null);
+  const context = useRef({
+    store,
+    workbench,
+    openChooser: () => chooser.current?.click(),
+  }).current;
+
+  const onChosen = (event: ChangeEvent<HTMLInputElement>) => {
+    const files = Array.from(event.target.files ?? []);
+    // Reset, so that choosing the same file again is a new change.
+    event.target.value = '';
+    void workbench.intakeFiles(files);
+  };
+
+  return (
+    <WorkbenchContext.Provider value={context}>
+      <TopBar />
+      <main className="workspace">
+        <Banners />
+        <Workspace />
+      </main>
+      <input
+        ref={chooser}
+        type="file"
+        accept="application/pdf,.pdf"
+        multiple
+        hidden
+        data-testid="file-chooser"
+        onChange={onChosen}
+      />
+    </WorkbenchContext.Provider>
+  );
+}

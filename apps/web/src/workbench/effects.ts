@@ -1,0 +1,253 @@
+// The Workbench's flows: they read the store, call the in-page engine and the PDF library, and
+// dispatch what came back. Results are tagged with the intake or revision they started from, so
+// a late answer never replaces a newer statement (the reducer drops it).
+import type { StatementEngine } from '../engine/engine.js';
+import type { PdfText } from '../pdf/pdfText.js';
+import type {
+  ExportFormat,
+  ExportResult,
+  MergeResult,
+  StatementResult,
+} from '../records.js';
+import * as texts from '../texts.js';
+import { applyBalanceEdit, applyRowEdit, flipSign } from './edits.js';
+import { canExport } from './reducer.js';
+import type { ExportReceipt } from './state.js';
+import type { Store } from './store.js';
+
+export interface PdfFile {
+  name: string;
+  bytes: Uint8Array;
+}
+
+export interface Services {
+  engine: StatementEngine;
+  // Shared by every caller; a failed preparation is tried again by the next call.
+  pdfText(): Promise<PdfText>;
+  // The bytes at a path beside the page, or the HTTP status that refused them.
+  fetchBytes(path: string): Promise<{ status: number; bytes: Uint8Array | null }>;
+  download(bytes: Uint8Array, filename: string, mimeType: string): void;
+  now(): number;
+}
+
+export interface Sample {
+  id: string;
+  title: string;
+  caption: string;
+  files: string[];
+  discrepancy?: boolean;
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+export function isPdfFile(file: { name: string; type: string }): boolean {
+  return file.type === 'application/pdf' || file.name.toLowerCase().endsWith('.pdf');
+}
+
+// First line of an export, without a byte-order mark, cut to 72 characters.
+export function previewLine(content: string): string {
+  const text = content.startsWith('\uFEFF') ? content.slice(1) : content;
+  return text.split(/\r?\n/, 1)[0].slice(0, 72);
+}
+
+export function createWorkbench(store: Store, services: Services) {
+  const { dispatch, getState } = store;
+  const { engine } = services;
+
+  // Resolves true once the engine and the PDF library are both ready.
+  async function startEngine(): Promise<boolean> {
+    try {
+      const [version] = await Promise.all([engine.engineVersion(), services.pdfText()]);
+      dispatch({ type: 'engineLoaded', version });
+      return true;
+    } catch (error) {
+      const reason = messageOf(error);
+      dispatch({ type: 'engineFailed', reason });
+      dispatch({ type: 'error', text: texts.engineLoadFailed(reason) });
+      return false;
+    }
+  }
+
+  async function engineForIntake(): Promise<boolean> {
+    const state = getState();
+    if (state.engineReady) return true;
+    if (state.engineLoadFailure === null) {
+      dispatch({ type: 'error', text: texts.kEngineInitializing });
+      return false;
+    }
+    // The last load failed: this intake tries once more.
+    dispatch({ type: 'engineRetrying' });
+    return startEngine();
+  }
+
+  async function statementOf(file: PdfFile): Promise<string> {
+    const pdf = await services.pdfText();
+    const spans = await pdf.pageSpans(file.bytes);
+    if (spans.length === 0) throw new Error(texts.noTextGlyphs(file.name));
+    return engine.parseStatementSpans(JSON.stringify(spans), file.name);
+  }
+
+  async function parseFiles(files: PdfFile[]): Promise<void> {
+    if (!(await engineForIntake())) return;
+    if (files.length === 0) return;
+    const loading =
+      files.length === 1 ? texts.parsingOne(files[0].name) : texts.parsingMany(files.length);
+    dispatch({ type: 'intakeStarted', loading });
+    const intake = getState().intake;
+    const started = services.now();
+    try {
+      const statements: string[] = [];
+      for (const file of files) statements.push(await statementOf(file));
+      let result;
+      if (statements.length === 1) {
+        const statement = JSON.parse(statements[0]) as StatementResult;
+        result = { statement, merged: false, continuityChecks: [], duplicateHints: [] };
+      } else {
+        const merge = JSON.parse(
+          await engine.mergeStatementsJson(`[${statements.join(',')}]`),
+        ) as MergeResult;
+        result = {
+          statement: merge.merged,
+          merged: true,
+          continuityChecks: merge.continuityChecks,
+          duplicateHints: merge.duplicateHints,
+        };
+      }
+      const parseDurationMs = Math.max(1, Math.round(services.now() - started));
+      dispatch({
+        type: 'intakeSucceeded',
+        intake,
+        result: { ...result, parseDurationMs, engineLabel: null },
+      });
+    } catch (error) {
+      dispatch({ type: 'intakeFailed', intake, error: texts.kParseFailedPrefix + messageOf(error) });
+    }
+  }
+
+  async function intakeFiles(files: readonly File[]): Promise<void> {
+    const pdfs = files.filter(isPdfFile);
+    if (pdfs.length === 0) {
+      dispatch({ type: 'error', text: texts.kNoPdfFiles });
+      return;
+    }
+    const read = await Promise.all(
+      pdfs.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })),
+    );
+    await parseFiles(read);
+  }
+
+  async function loadSample(sample: Sample): Promise<void> {
+    dispatch({ type: 'loading', text: texts.loadingSample(sample.title) });
+    let files: PdfFile[];
+    try {
+      files = [];
+      for (const name of sample.files) {
+        const path = `./samples/${name}`;
+        const { status, bytes } = await services.fetchBytes(path);
+        if (!bytes) throw new Error(texts.sampleHttpFailure(path, status));
+        files.push({ name, bytes });
+      }
+    } catch (error) {
+      dispatch({ type: 'loading', text: null });
+      dispatch({ type: 'error', text: texts.sampleFailed(messageOf(error)) });
+      return;
+    }
+    await parseFiles(files);
+    // An intake that never started (engine not ready) leaves the sample's notice behind.
+    if (getState().loading === texts.loadingSample(sample.title)) {
+      dispatch({ type: 'loading', text: null });
+    }
+  }
+
+  async function reconcile(statement: StatementResult): Promise<void> {
+    dispatch({ type: 'statementEdited', statement });
+    const revision = getState().revision;
+    try {
+      const json = await engine.reconcileStatementJson(JSON.stringify(statement));
+      dispatch({ type: 'reconciled', revision, statement: JSON.parse(json) as StatementResult });
+    } catch (error) {
+      dispatch({
+        type: 'reconcileFailed',
+        revision,
+        error: texts.kReconcileFailedPrefix + messageOf(error),
+      });
+    }
+  }
+
+  function saveRowEdit(): Promise<void> | undefined {
+    const { statement, rowEdit } = getState();
+    if (!statement || !rowEdit) return;
+    const outcome = applyRowEdit(statement, rowEdit);
+    if ('error' in outcome) {
+      dispatch({ type: 'rowEditRefused', message: outcome.error });
+      return;
+    }
+    return reconcile(outcome.statement);
+  }
+
+  function flipRow(rowIndex: number): Promise<void> | undefined {
+    const { statement } = getState();
+    if (!statement || !statement.transactions[rowIndex]) return;
+    return reconcile(flipSign(statement, rowIndex));
+  }
+
+  // Enter and leaving the field commit; Escape does not.
+  function closeBalanceEdit(commit: boolean): Promise<void> | undefined {
+    const { statement, balanceEdit } = getState();
+    if (!balanceEdit) return;
+    dispatch({ type: 'balanceEditClosed' });
+    if (!commit || !statement) return;
+    const next = applyBalanceEdit(statement, balanceEdit);
+    if (next) return reconcile(next);
+  }
+
+  async function exportAs(format: ExportFormat): Promise<void> {
+    const state = getState();
+    if (!canExport(state) || !state.statement) return;
+    const { revision } = state;
+    const json = JSON.stringify(state.statement);
+    dispatch({ type: 'exportStarted', format });
+    try {
+      let receipt: ExportReceipt;
+      if (format === 'xlsx') {
+        const workbook = await engine.exportStatementXlsx(json);
+        services.download(workbook.bytes, workbook.filename, workbook.mimeType);
+        receipt = {
+          filename: workbook.filename,
+          exportedCount: workbook.exportedCount,
+          totalCount: workbook.totalCount,
+          byteSize: workbook.bytes.length,
+          preview: texts.kWorkbookPreview,
+        };
+      } else {
+        const file = JSON.parse(await engine.exportStatementText(json, format)) as ExportResult;
+        const bytes = new TextEncoder().encode(file.content);
+        services.download(bytes, file.filename, file.mimeType);
+        receipt = {
+          filename: file.filename,
+          exportedCount: file.exportedCount,
+          totalCount: file.totalCount,
+          byteSize: bytes.length,
+          preview: previewLine(file.content),
+        };
+      }
+      dispatch({ type: 'exported', revision, receipt });
+    } catch (error) {
+      dispatch({ type: 'exportFailed', error: texts.kExportFailedPrefix + messageOf(error) });
+    }
+  }
+
+  return {
+    startEngine,
+    parseFiles,
+    intakeFiles,
+    loadSample,
+    saveRowEdit,
+    flipRow,
+    closeBalanceEdit,
+    exportAs,
+    clear: () => dispatch({ type: 'cleared' }),
+  };
+}
+
+export type Workbench = ReturnType<typeof createWorkbench>;

@@ -1,0 +1,186 @@
+// The Workbench's state transitions, pure: state + action -> state.
+import { balanceInputText, rowEditOf, shareUnchanged } from './edits.js';
+import type { Action, WorkbenchState } from './state.js';
+
+// Whatever is being typed is dropped, never committed, when the statement under it goes.
+const closedEditors = {
+  rowEdit: null,
+  editError: null,
+  balanceEdit: null,
+} as const;
+
+export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
+  switch (action.type) {
+    case 'engineLoaded':
+      return {
+        ...state,
+        engineReady: true,
+        engineVersion: action.version,
+        engineLoadFailure: null,
+      };
+    case 'engineFailed':
+      return { ...state, engineReady: false, engineLoadFailure: action.reason };
+    case 'engineRetrying':
+      return { ...state, engineLoadFailure: null };
+    case 'online':
+      return { ...state, online: action.online };
+    case 'outboundBytes':
+      return { ...state, outboundBytes: action.bytes };
+    case 'error':
+      return { ...state, error: action.text };
+    case 'loading':
+      return { ...state, loading: action.text };
+    case 'dragging':
+      return { ...state, dragging: action.dragging };
+
+    case 'intakeStarted':
+      return {
+        ...state,
+        ...closedEditors,
+        intake: state.intake + 1,
+        loading: action.loading,
+        error: null,
+        receipt: null,
+        highlightedRow: null,
+        filter: 'all',
+      };
+    case 'intakeSucceeded': {
+      if (action.intake !== state.intake) return state;
+      const { result } = action;
+      return {
+        ...state,
+        ...closedEditors,
+        statement: result.statement,
+        revision: state.revision + 1,
+        pendingRevision: null,
+        unsavedEdits: false,
+        merged: result.merged,
+        continuityChecks: result.continuityChecks,
+        duplicateHints: result.duplicateHints,
+        parseDurationMs: result.parseDurationMs,
+        engineLabel: result.engineLabel,
+        search: '',
+        loading: null,
+      };
+    }
+    case 'intakeFailed':
+      if (action.intake !== state.intake) return state;
+      return { ...state, loading: null, error: action.error };
+    case 'cleared':
+      return {
+        ...state,
+        ...closedEditors,
+        intake: state.intake + 1,
+        statement: null,
+        revision: state.revision + 1,
+        pendingRevision: null,
+        unsavedEdits: false,
+        merged: false,
+        continuityChecks: [],
+        duplicateHints: [],
+        parseDurationMs: null,
+        engineLabel: null,
+        receipt: null,
+        highlightedRow: null,
+        search: '',
+        filter: 'all',
+        loading: null,
+      };
+
+    case 'filter':
+      return { ...state, filter: action.filter };
+    case 'search':
+      return { ...state, search: action.text };
+    case 'jump':
+      // The row must be findable: every tab and the search are reset.
+      return {
+        ...state,
+        filter: 'all',
+        search: '',
+        highlightedRow: action.rowIndex,
+        jumpRequest: state.jumpRequest + 1,
+      };
+
+    case 'rowEditStarted': {
+      const { statement } = state;
+      if (!statement || !statement.transactions[action.rowIndex]) return state;
+      if (state.rowEdit?.rowIndex === action.rowIndex) return state;
+      return {
+        ...state,
+        balanceEdit: null,
+        editError: null,
+        rowEdit: rowEditOf(statement, action.rowIndex),
+      };
+    }
+    case 'rowEditChanged':
+      if (!state.rowEdit) return state;
+      return { ...state, rowEdit: { ...state.rowEdit, [action.field]: action.value } };
+    case 'rowEditCancelled':
+      return { ...state, rowEdit: null, editError: null };
+    case 'rowEditRefused':
+      return state.rowEdit ? { ...state, editError: action.message } : state;
+    case 'editErrorDismissed':
+      return { ...state, editError: null };
+
+    case 'balanceEditStarted': {
+      if (!state.statement) return state;
+      const text = balanceInputText(state.statement, action.field);
+      return {
+        ...state,
+        rowEdit: null,
+        editError: null,
+        balanceEdit: { field: action.field, initial: text, text },
+      };
+    }
+    case 'balanceEditChanged':
+      if (!state.balanceEdit) return state;
+      return { ...state, balanceEdit: { ...state.balanceEdit, text: action.text } };
+    case 'balanceEditClosed':
+      return { ...state, balanceEdit: null };
+
+    case 'statementEdited':
+      if (!state.statement) return state;
+      return {
+        ...state,
+        ...closedEditors,
+        statement: action.statement,
+        revision: state.revision + 1,
+        pendingRevision: state.revision + 1,
+        unsavedEdits: true,
+        receipt: null,
+      };
+    case 'reconciled':
+      if (action.revision !== state.revision || !state.statement) return state;
+      return {
+        ...state,
+        statement: shareUnchanged(state.statement, action.statement),
+        pendingRevision: null,
+        receipt: null,
+      };
+    case 'reconcileFailed':
+      // The totals on screen are stale: exports stay closed until an edit reconciles again.
+      if (action.revision !== state.revision) return state;
+      return { ...state, error: action.error };
+
+    case 'exportStarted':
+      return { ...state, exporting: action.format, error: null };
+    case 'exported':
+      // A receipt speaks of the statement it was made from; a newer one gets none.
+      if (action.revision !== state.revision) return { ...state, exporting: null };
+      return { ...state, exporting: null, receipt: action.receipt, unsavedEdits: false };
+    case 'exportFailed':
+      return { ...state, exporting: null, error: action.error };
+  }
+}
+
+// Exports capture the statement on screen, so they wait until it is settled.
+export function canExport(state: WorkbenchState): boolean {
+  return (
+    state.engineReady &&
+    state.statement !== null &&
+    state.rowEdit === null &&
+    state.balanceEdit === null &&
+    state.pendingRevision === null &&
+    state.exporting === null
+  );
+}

@@ -1,0 +1,145 @@
+// The Workbench's one state record and the actions that change it. The reducer is pure; the
+// effects (effects.ts) call the engine and dispatch what came back.
+import type {
+  ContinuityCheck,
+  DuplicateHint,
+  ExportFormat,
+  StatementResult,
+} from '../records.js';
+
+export type LedgerFilter = 'all' | 'discrepancies' | 'credits' | 'debits';
+export type BalanceField = 'beginning' | 'ending';
+
+export interface ExportReceipt {
+  filename: string;
+  exportedCount: number;
+  totalCount: number;
+  byteSize: number;
+  preview: string;
+}
+
+export interface RowEdit {
+  rowIndex: number;
+  date: string;
+  description: string;
+  amount: string;
+}
+
+export interface BalanceEdit {
+  field: BalanceField;
+  initial: string; // the text the input opened with; leaving it unchanged cancels
+  text: string;
+}
+
+export interface WorkbenchState {
+  engineReady: boolean;
+  engineVersion: string;
+  engineLoadFailure: string | null;
+  online: boolean;
+  outboundBytes: number;
+
+  statement: StatementResult | null;
+  // Bumped whenever the statement on screen is replaced or edited: an engine result started
+  // from an older revision is dropped, never put back on screen.
+  revision: number;
+  // Bumped by every intake and by Clear: only the latest intake's result is applied.
+  intake: number;
+  // The revision whose re-reconcile is still running, if any.
+  pendingRevision: number | null;
+  // Rows or balances edited since the statement arrived or was last exported.
+  unsavedEdits: boolean;
+
+  merged: boolean;
+  continuityChecks: ContinuityCheck[];
+  duplicateHints: DuplicateHint[];
+  parseDurationMs: number | null;
+  engineLabel: string | null;
+
+  filter: LedgerFilter;
+  search: string;
+  highlightedRow: number | null;
+  // Changes on every jump so that the ledger scrolls again to the same row.
+  jumpRequest: number;
+  rowEdit: RowEdit | null;
+  editError: string | null;
+  balanceEdit: BalanceEdit | null;
+
+  receipt: ExportReceipt | null;
+  exporting: ExportFormat | null;
+  error: string | null;
+  loading: string | null;
+  dragging: boolean;
+}
+
+export function initialState(online: boolean): WorkbenchState {
+  return {
+    engineReady: false,
+    engineVersion: '',
+    engineLoadFailure: null,
+    online,
+    outboundBytes: 0,
+    statement: null,
+    revision: 0,
+    intake: 0,
+    pendingRevision: null,
+    unsavedEdits: false,
+    merged: false,
+    continuityChecks: [],
+    duplicateHints: [],
+    parseDurationMs: null,
+    engineLabel: null,
+    filter: 'all',
+    search: '',
+    highlightedRow: null,
+    jumpRequest: 0,
+    rowEdit: null,
+    editError: null,
+    balanceEdit: null,
+    receipt: null,
+    exporting: null,
+    error: null,
+    loading: null,
+    dragging: false,
+  };
+}
+
+export interface IntakeResult {
+  statement: StatementResult;
+  merged: boolean;
+  continuityChecks: ContinuityCheck[];
+  duplicateHints: DuplicateHint[];
+  parseDurationMs: number;
+  engineLabel: string | null;
+}
+
+export type Action =
+  | { type: 'engineLoaded'; version: string }
+  | { type: 'engineFailed'; reason: string }
+  | { type: 'engineRetrying' }
+  | { type: 'online'; online: boolean }
+  | { type: 'outboundBytes'; bytes: number }
+  | { type: 'error'; text: string | null }
+  | { type: 'loading'; text: string | null }
+  | { type: 'dragging'; dragging: boolean }
+  | { type: 'intakeStarted'; loading: string }
+  | { type: 'intakeSucceeded'; intake: number; result: IntakeResult }
+  | { type: 'intakeFailed'; intake: number; error: string }
+  | { type: 'cleared' }
+  | { type: 'filter'; filter: LedgerFilter }
+  | { type: 'search'; text: string }
+  | { type: 'jump'; rowIndex: number }
+  | { type: 'rowEditStarted'; rowIndex: number }
+  | { type: 'rowEditChanged'; field: 'date' | 'description' | 'amount'; value: string }
+  | { type: 'rowEditCancelled' }
+  | { type: 'rowEditRefused'; message: string }
+  | { type: 'editErrorDismissed' }
+  | { type: 'balanceEditStarted'; field: BalanceField }
+  | { type: 'balanceEditChanged'; text: string }
+  | { type: 'balanceEditClosed' }
+  // The statement with the user's change applied, before the engine re-reconciles it.
+  | { type: 'statementEdited'; statement: StatementResult }
+  | { type: 'reconciled'; revision: number; statement: StatementResult }
+  | { type: 'reconcileFailed'; revision: number; error: string }
+  | { type: 'exportStarted'; format: ExportFormat }
+  | { type: 'exported'; revision: number; receipt: ExportReceipt }
+  | { type: 'exportFailed'; error: string };
