@@ -13,6 +13,8 @@ const EmbeddedFile kFiles[] = {
     {"/assets/app.js", "export {}"},
     {"/engine/statement-core.wasm", std::string_view("\0asm", 4)},
     {"/index.html", "<!doctype html>"},
+    {"/pdfjs/cmaps/78-H.bcmap", std::string_view("\xe0\x00", 2)},
+    {"/pdfjs/pdf.worker.min.mjs", "export {}"},
     {"/samples/chase-business-3p.pdf", "%PDF-1.7"},
 };
 
@@ -31,6 +33,10 @@ TEST(PageServer, ServesEmbeddedFilesWithTheirTypes) {
       {"/assets/app.css", 200, "text/css; charset=utf-8", "body{}"},
       {"/engine/statement-core.wasm", 200, "application/wasm", std::string("\0asm", 4)},
       {"/samples/chase-business-3p.pdf", 200, "application/pdf", "%PDF-1.7"},
+      // A module worker's script needs a JavaScript type; pdf.js reads its character maps as
+      // bytes, so they need none.
+      {"/pdfjs/pdf.worker.min.mjs", 200, "text/javascript; charset=utf-8", "export {}"},
+      {"/pdfjs/cmaps/78-H.bcmap", 200, "application/octet-stream", std::string("\xe0\x00", 2)},
       {"/missing.js", 404, "text/plain; charset=utf-8", "Not found"},
       {"/assets/../index.html", 404, "text/plain; charset=utf-8", "Not found"},
       {"index.html", 404, "text/plain; charset=utf-8", "Not found"},
@@ -52,7 +58,7 @@ TEST(PageServer, ThePolicyKeepsEverythingOnTheAppsOrigin) {
             "base-uri 'self'; frame-ancestors 'none'");
 }
 
-TEST(PageServer, TheBuiltInPageIsSortedAndHasItsEntry) {
+TEST(PageServer, TheBuiltInPageIsTheSortedWorkbench) {
   const auto files = embedded_files();
   ASSERT_FALSE(files.empty());
   EXPECT_TRUE(
@@ -61,6 +67,11 @@ TEST(PageServer, TheBuiltInPageIsSortedAndHasItsEntry) {
   const PageResponse index = serve_page(files, "/index.html");
   EXPECT_EQ(index.status, 200);
   EXPECT_NE(index.body.find("<html"), std::string_view::npos);
+  // The Workbench's engine and pdf.js's worker come with it, byte for byte.
+  const PageResponse engine = serve_page(files, "/engine/statement-core.wasm");
+  EXPECT_EQ(engine.status, 200);
+  EXPECT_EQ(engine.body.substr(0, 4), std::string_view("\0asm", 4));
+  EXPECT_EQ(serve_page(files, "/pdfjs/pdf.worker.min.mjs").status, 200);
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // Starts the real desktop app under its own Xvfb display and drives it with WebKitWebDriver:
-// the page loads from the app's origin, the command channel answers, and a parse of the Chase
-// sample by path comes back through the worker thread.
+// the Workbench loads from the app's origin and reconciles a sample with its own WebAssembly
+// engine, the command channel answers, and a parse of the Chase sample by path comes back
+// through the worker thread.
 // Usage: node webdriver_test.mjs <path to tallyvale> <samples folder>
+// With TALLYVALE_SCREENSHOT_DIR set, screenshots of the window are saved there.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
 const [appBinary, samplesDir] = process.argv.slice(2);
+const screenshotDir = process.env.TALLYVALE_SCREENSHOT_DIR;
+const kEntryUrl = "tallyvale://localhost/index.html";
+const kWorkbenchTitle = "Tallyvale \u2014 100% Offline Bank Statement Reconciliation Workbench";
+const kElementKey = "element-6066-11e4-a52e-4f735466cecf";
 if (!appBinary || !samplesDir) {
   console.error("usage: node webdriver_test.mjs <tallyvale binary> <samples folder>");
   process.exit(2);
@@ -101,6 +107,61 @@ function invoke(command, args) {
   });
 }
 
+function execute(script, args = []) {
+  return webdriver("POST", `/session/${sessionId}/execute/sync`, { script, args });
+}
+
+// The page's uncaught errors, refused loads and console errors from the moment this runs; read
+// back with pageErrors() to say why the page did not get where a test waited for it to be.
+const kCollectErrors = `if (!window.__tallyvaleErrors) {
+  const errors = (window.__tallyvaleErrors = []);
+  window.addEventListener("error", (event) => errors.push(event.message
+    ? \`error: \${event.message} (\${event.filename}:\${event.lineno})\`
+    : \`failed to load: \${event.target && (event.target.src || event.target.href)}\`), true);
+  window.addEventListener("unhandledrejection", (event) =>
+    errors.push(\`unhandled rejection: \${event.reason && (event.reason.stack || event.reason)}\`));
+  document.addEventListener("securitypolicyviolation", (event) =>
+    errors.push(\`policy violation: \${event.violatedDirective} \${event.blockedURI}\`));
+  const consoleError = console.error.bind(console);
+  console.error = (...args) => {
+    errors.push(\`console.error: \${args.map((arg) => (arg && arg.stack) || String(arg)).join(" ")}\`);
+    consoleError(...args);
+  };
+}`;
+
+async function pageErrors() {
+  return execute("return window.__tallyvaleErrors || [];").catch((error) => [String(error)]);
+}
+
+// Polls `script` in the page until it returns true; on a timeout, fails with what the page
+// reported and with `describe`'s account of the page.
+async function waitInPage(what, script, describe, timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if ((await execute(script)) === true) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  const state = await execute(describe).catch((error) => String(error));
+  assert.fail(`timed out waiting for ${what}; the page shows ${JSON.stringify(state)}; ` +
+    `its errors: ${JSON.stringify(await pageErrors())}`);
+}
+
+async function findElement(selector) {
+  const element = await webdriver("POST", `/session/${sessionId}/element`, {
+    using: "css selector",
+    value: selector,
+  });
+  return element[kElementKey];
+}
+
+async function saveScreenshot(name) {
+  const png = Buffer.from(await webdriver("GET", `/session/${sessionId}/screenshot`), "base64");
+  assert.deepEqual([...png.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+  if (!screenshotDir) return;
+  mkdirSync(screenshotDir, { recursive: true });
+  writeFileSync(path.join(screenshotDir, name), png);
+}
+
 before(async () => {
   const display = await startXvfb();
   runtimeDir = mkdtempSync(path.join(tmpdir(), "tallyvale-webdriver-"));
@@ -137,11 +198,43 @@ after(async () => {
   if (runtimeDir) rmSync(runtimeDir, { recursive: true, force: true });
 });
 
-test("the window shows the embedded page from the app's origin", async () => {
-  await webdriver("POST", `/session/${sessionId}/url`, { url: "tallyvale://localhost/index.html" });
-  assert.equal(await webdriver("GET", `/session/${sessionId}/url`), "tallyvale://localhost/index.html");
-  const title = await webdriver("GET", `/session/${sessionId}/title`);
-  assert.match(title, /^Tallyvale/);
+test("the window shows the embedded Workbench from the app's origin", async () => {
+  await webdriver("POST", `/session/${sessionId}/url`, { url: kEntryUrl });
+  assert.equal(await webdriver("GET", `/session/${sessionId}/url`), kEntryUrl);
+  assert.equal(await webdriver("GET", `/session/${sessionId}/title`), kWorkbenchTitle);
+});
+
+test("the Workbench reconciles the Chase sample with the page's own engine", async () => {
+  await webdriver("POST", `/session/${sessionId}/window/rect`, { width: 1380, height: 900 });
+  await webdriver("POST", `/session/${sessionId}/url`, { url: kEntryUrl });
+  await execute(kCollectErrors);
+
+  // The engine loads after the page: the samples wait for it.
+  await waitInPage(
+    "the engine and the samples",
+    `const buttons = [...document.querySelectorAll("#ingest-panel button[data-sample]")];
+     const pill = document.querySelector('[data-testid="engine-pill"]');
+     return buttons.length > 0 && buttons.every((button) => !button.disabled) &&
+       !!pill && pill.textContent.startsWith("statement-core/0.1.0 (");`,
+    `const pill = document.querySelector('[data-testid="engine-pill"]');
+     return { pill: pill && pill.textContent, body: document.body.innerText.slice(0, 600) };`,
+  );
+  await saveScreenshot("workbench-intake.png");
+
+  const chase = await findElement('button[data-sample="chase"]');
+  await webdriver("POST", `/session/${sessionId}/element/${chase}/click`, {});
+  await waitInPage(
+    "the Chase sample to reconcile",
+    `const badge = document.querySelector('#recon-card [data-testid="recon-badge"]');
+     return !!badge && badge.textContent.trim() === "RECONCILED \u00b7 $0.00" &&
+       document.querySelectorAll("#ledger-table tbody tr[data-row]").length === 44;`,
+    `const badge = document.querySelector('#recon-card [data-testid="recon-badge"]');
+     return { badge: badge && badge.textContent,
+       rows: document.querySelectorAll("#ledger-table tbody tr[data-row]").length,
+       body: document.body.innerText.slice(0, 600) };`,
+  );
+  assert.deepEqual(await pageErrors(), []);
+  await saveScreenshot("workbench-chase-reconciled.png");
 });
 
 test("desktop_runtime_info answers through the channel", async () => {
@@ -193,8 +286,8 @@ test("failures reject the page's call with the command's message", async () => {
 
 test("the page cannot open other windows", async () => {
   const opened = await webdriver("POST", `/session/${sessionId}/execute/sync`, {
-    script: "return window.open('tallyvale://localhost/index.html') === null;",
-    args: [],
+    script: "return window.open(arguments[0]) === null;",
+    args: [kEntryUrl],
   });
   assert.equal(opened, true);
   const handles = await webdriver("GET", `/session/${sessionId}/window/handles`);
@@ -207,6 +300,6 @@ test("navigation away from the app's origin is refused", async () => {
   await assert.rejects(webdriver("POST", `/session/${sessionId}/url`, { url: "http://127.0.0.1:9/" }));
   await stderrContains("refused navigation to http://127.0.0.1:9/");
   await webdriver("POST", `/session/${sessionId}/timeouts`, { pageLoad: 300000 });
-  assert.equal(await webdriver("GET", `/session/${sessionId}/url`), "tallyvale://localhost/index.html");
+  assert.equal(await webdriver("GET", `/session/${sessionId}/url`), kEntryUrl);
   assert.equal((await invoke("desktop_runtime_info", {})).value.appName, "Tallyvale");
 });

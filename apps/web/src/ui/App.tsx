@@ -50,7 +50,7 @@ export function App({ store, workbench }: { store: Store; workbench: Workbench }
     const files = Array.from(event.target.files ?? []);
     // Reset, so that choosing the same file again is a new change.
     event.target.value = '';
-    void workbench.intakeFiles(files);
+    if (files.length > 0) void workbench.intakeFiles(files);
   };
 
   return (

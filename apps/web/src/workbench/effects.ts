@@ -87,13 +87,13 @@ export function createWorkbench(store: Store, services: Services) {
     return engine.parseStatementSpans(JSON.stringify(spans), file.name);
   }
 
-  async function parseFiles(files: PdfFile[]): Promise<void> {
-    if (!(await engineForIntake())) return;
-    if (files.length === 0) return;
-    const loading =
-      files.length === 1 ? texts.parsingOne(files[0].name) : texts.parsingMany(files.length);
+  // Starts an intake: every later result of an older intake is dropped from here on.
+  function beginIntake(loading: string): number {
     dispatch({ type: 'intakeStarted', loading });
-    const intake = getState().intake;
+    return getState().intake;
+  }
+
+  async function parseInto(intake: number, files: PdfFile[]): Promise<void> {
     const started = services.now();
     try {
       const statements: string[] = [];
@@ -124,23 +124,43 @@ export function createWorkbench(store: Store, services: Services) {
     }
   }
 
+  const parsingText = (files: PdfFile[]) =>
+    files.length === 1 ? texts.parsingOne(files[0].name) : texts.parsingMany(files.length);
+
+  async function parseFiles(files: PdfFile[]): Promise<void> {
+    if (!(await engineForIntake())) return;
+    if (files.length === 0) return;
+    await parseInto(beginIntake(parsingText(files)), files);
+  }
+
   async function intakeFiles(files: readonly File[]): Promise<void> {
     const pdfs = files.filter(isPdfFile);
     if (pdfs.length === 0) {
       dispatch({ type: 'error', text: texts.kNoPdfFiles });
       return;
     }
-    const read = await Promise.all(
-      pdfs.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })),
-    );
+    let read: PdfFile[];
+    try {
+      read = await Promise.all(
+        pdfs.map(async (file) => ({
+          name: file.name,
+          bytes: new Uint8Array(await file.arrayBuffer()),
+        })),
+      );
+    } catch (error) {
+      dispatch({ type: 'error', text: texts.kParseFailedPrefix + messageOf(error) });
+      return;
+    }
     await parseFiles(read);
   }
 
+  // The sample's intake starts before its files are fetched, so that a file dropped or a
+  // Clear pressed meanwhile wins over the sample.
   async function loadSample(sample: Sample): Promise<void> {
-    dispatch({ type: 'loading', text: texts.loadingSample(sample.title) });
-    let files: PdfFile[];
+    if (!(await engineForIntake())) return;
+    const intake = beginIntake(texts.loadingSample(sample.title));
+    const files: PdfFile[] = [];
     try {
-      files = [];
       for (const name of sample.files) {
         const path = `./samples/${name}`;
         const { status, bytes } = await services.fetchBytes(path);
@@ -148,15 +168,12 @@ export function createWorkbench(store: Store, services: Services) {
         files.push({ name, bytes });
       }
     } catch (error) {
-      dispatch({ type: 'loading', text: null });
-      dispatch({ type: 'error', text: texts.sampleFailed(messageOf(error)) });
+      dispatch({ type: 'intakeFailed', intake, error: texts.sampleFailed(messageOf(error)) });
       return;
     }
-    await parseFiles(files);
-    // An intake that never started (engine not ready) leaves the sample's notice behind.
-    if (getState().loading === texts.loadingSample(sample.title)) {
-      dispatch({ type: 'loading', text: null });
-    }
+    if (getState().intake !== intake) return;
+    dispatch({ type: 'loading', text: parsingText(files) });
+    await parseInto(intake, files);
   }
 
   async function reconcile(statement: StatementResult): Promise<void> {

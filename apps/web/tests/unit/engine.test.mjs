@@ -98,7 +98,7 @@ test('concurrent callers share one load and a failed load is retried', async () 
 });
 
 const fixture = await readFile(
-  new URL('../../../cli/tests/data/export-statement.json', import.meta.url), 'utf8');
+  new URL('../../../../cli/tests/data/export-statement.json', import.meta.url), 'utf8');
 
 test('export_statement_text renders every text format and refuses the others', async () => {
   for (const format of ['qbo', 'iif', 'csv', 'standard_csv', 'xero', 'xero_csv']) {

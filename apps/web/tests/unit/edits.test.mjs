@@ -1,0 +1,240 @@
+// The user's corrections as pure functions: row edits, sign flips, header balances, and the
+// sharing of unchanged rows after a re-reconcile.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import {
+  applyBalanceEdit,
+  applyRowEdit,
+  balanceInputText,
+  flipSign,
+  rowEditOf,
+  shareUnchanged,
+} from '../../.core-build/workbench/edits.js';
+import { discrepancy, row, statement } from './fixtures.mjs';
+
+const kInvalidAmount = 'Enter a valid amount like -162.50 or 500.00';
+const kInvalidDate = 'Date must be YYYY-MM-DD';
+const kEmptyDescription = 'Description cannot be empty';
+
+describe('applyRowEdit', () => {
+  const valid = { rowIndex: 1, date: '2026-03-15', description: 'Coffee', amount: '-4.50' };
+
+  const refusals = [
+    { name: 'amount that is not an amount', edit: { amount: '12.345' }, error: kInvalidAmount },
+    { name: 'empty amount', edit: { amount: '  ' }, error: kInvalidAmount },
+    { name: 'date in another form', edit: { date: '03/15/2026' }, error: kInvalidDate },
+    { name: 'date that is no calendar day', edit: { date: '2026-02-31' }, error: kInvalidDate },
+    { name: 'empty date', edit: { date: '' }, error: kInvalidDate },
+    { name: 'blank description', edit: { description: ' \t ' }, error: kEmptyDescription },
+    {
+      name: 'bad amount and bad date: the amount is named',
+      edit: { amount: 'x', date: 'y', description: '' },
+      error: kInvalidAmount,
+    },
+    {
+      name: 'bad date and empty description: the date is named',
+      edit: { date: '2026-13-01', description: '' },
+      error: kInvalidDate,
+    },
+  ];
+  for (const { name, edit, error } of refusals) {
+    test(`refuses ${name}`, () => {
+      const before = statement();
+      const snapshot = structuredClone(before);
+      assert.deepEqual(applyRowEdit(before, { ...valid, ...edit }), { error });
+      assert.deepEqual(before, snapshot, 'the statement is left as it was');
+    });
+  }
+
+  test('trims the date and description and marks the row edited', () => {
+    const before = statement();
+    const outcome = applyRowEdit(before, {
+      ...valid,
+      date: ' 2026-03-15 ',
+      description: '  Coffee beans ',
+      amount: '$1,204.50',
+    });
+    assert.ok('statement' in outcome);
+    assert.deepEqual(outcome.statement.transactions[1], {
+      ...before.transactions[1],
+      date: '2026-03-15',
+      description: 'Coffee beans',
+      amountCents: 120450,
+      direction: 'credit',
+      edited: true,
+    });
+  });
+
+  test('the direction follows the sign; zero is a credit', () => {
+    const cases = [
+      { amount: '-4.50', cents: -450, direction: 'debit' },
+      { amount: '(4.50)', cents: -450, direction: 'debit' },
+      { amount: '4.50', cents: 450, direction: 'credit' },
+      { amount: '0', cents: 0, direction: 'credit' },
+      { amount: '-0.00', cents: 0, direction: 'credit' },
+    ];
+    for (const { amount, cents, direction } of cases) {
+      const { statement: next } = applyRowEdit(statement(), { ...valid, amount });
+      assert.ok(Object.is(next.transactions[1].amountCents, cents), amount);
+      assert.equal(next.transactions[1].direction, direction, amount);
+    }
+  });
+
+  test('only the edited row is a new object; the input is not changed', () => {
+    const before = statement({ count: 4 });
+    const snapshot = structuredClone(before);
+    const { statement: next } = applyRowEdit(before, valid);
+    assert.notEqual(next, before);
+    assert.notEqual(next.transactions, before.transactions);
+    next.transactions.forEach((txn, index) => {
+      if (index === 1) assert.notEqual(txn, before.transactions[1]);
+      else assert.equal(txn, before.transactions[index], `row ${index} is the same object`);
+    });
+    assert.equal(next.metadata, before.metadata);
+    assert.equal(next.reconciliation, before.reconciliation);
+    assert.deepEqual(before, snapshot);
+  });
+
+  test('a row edit opens with the row as it is', () => {
+    const before = statement({ rows: [row(0, { amountCents: -16250, date: '2026-03-02' })] });
+    assert.deepEqual(rowEditOf(before, 0), {
+      rowIndex: 0,
+      date: '2026-03-02',
+      description: 'Row 0',
+      amount: '-162.50',
+    });
+    // Saving it untouched keeps the values.
+    const { statement: next } = applyRowEdit(before, rowEditOf(before, 0));
+    assert.equal(next.transactions[0].amountCents, -16250);
+  });
+});
+
+describe('flipSign', () => {
+  const cases = [
+    { cents: -16250, flipped: 16250, direction: 'credit' },
+    { cents: 50000, flipped: -50000, direction: 'debit' },
+    { cents: 0, flipped: 0, direction: 'credit' },
+  ];
+  for (const { cents, flipped, direction } of cases) {
+    test(`${cents} becomes ${flipped}, ${direction}, edited`, () => {
+      const before = statement({ rows: [row(0), row(1, { amountCents: cents }), row(2)] });
+      const next = flipSign(before, 1);
+      const txn = next.transactions[1];
+      assert.ok(Object.is(txn.amountCents, flipped), `got ${txn.amountCents}`);
+      assert.equal(txn.direction, direction);
+      assert.equal(txn.edited, true);
+      assert.equal(before.transactions[1].amountCents, cents, 'the input is not changed');
+      assert.equal(next.transactions[0], before.transactions[0]);
+      assert.equal(next.transactions[2], before.transactions[2]);
+    });
+  }
+});
+
+describe('balanceInputText', () => {
+  test('the plain amount of the balance', () => {
+    const s = statement({ beginning: -123456, ending: 5 });
+    assert.equal(balanceInputText(s, 'beginning'), '-1234.56');
+    assert.equal(balanceInputText(s, 'ending'), '0.05');
+  });
+
+  test('empty when the statement has no such balance', () => {
+    const s = statement({ beginning: null, ending: 0 });
+    assert.equal(balanceInputText(s, 'beginning'), '');
+    assert.equal(balanceInputText(s, 'ending'), '0.00');
+  });
+});
+
+describe('applyBalanceEdit', () => {
+  const nothingToCommit = [
+    { name: 'text left as it opened', edit: { initial: '1000.00', text: '1000.00' } },
+    { name: 'empty text', edit: { initial: '1000.00', text: '' } },
+    { name: 'blank text', edit: { initial: '1000.00', text: '   ' } },
+    { name: 'not an amount', edit: { initial: '1000.00', text: '10.001' } },
+    { name: 'a missing balance left empty', edit: { initial: '', text: '' } },
+  ];
+  for (const { name, edit } of nothingToCommit) {
+    for (const field of ['beginning', 'ending']) {
+      test(`${field}: ${name} commits nothing`, () => {
+        assert.equal(applyBalanceEdit(statement(), { field, ...edit }), null);
+      });
+    }
+  }
+
+  test('sets the beginning or the ending balance, nothing else', () => {
+    const before = statement({ beginning: 100000, ending: 94000 });
+    const beginning = applyBalanceEdit(before, {
+      field: 'beginning',
+      initial: '1000.00',
+      text: '($1,500.25)',
+    });
+    assert.equal(beginning.metadata.beginningBalanceCents, -150025);
+    assert.equal(beginning.metadata.endingBalanceCents, 94000);
+    assert.equal(beginning.transactions, before.transactions);
+
+    const ending = applyBalanceEdit(before, { field: 'ending', initial: '940.00', text: '0' });
+    assert.equal(ending.metadata.endingBalanceCents, 0);
+    assert.equal(ending.metadata.beginningBalanceCents, 100000);
+
+    assert.equal(before.metadata.beginningBalanceCents, 100000, 'the input is not changed');
+    assert.equal(before.metadata.endingBalanceCents, 94000);
+  });
+
+  test('a missing balance can be given', () => {
+    const before = statement({ beginning: null });
+    const next = applyBalanceEdit(before, { field: 'beginning', initial: '', text: '250' });
+    assert.equal(next.metadata.beginningBalanceCents, 25000);
+  });
+});
+
+describe('shareUnchanged', () => {
+  test('unchanged rows keep their previous objects, changed rows are the new ones', () => {
+    const previous = statement({
+      count: 4,
+      discrepancyRows: [discrepancy(1), discrepancy(3)],
+    });
+    // What comes back from the engine is a fresh parse: equal values, new objects.
+    const next = structuredClone(previous);
+    next.transactions[2].runningBalanceCents = 4200;
+    next.reconciliation.discrepancyRows[1].deltaCents = -100;
+
+    const shared = shareUnchanged(previous, next);
+    assert.equal(shared.transactions[0], previous.transactions[0]);
+    assert.equal(shared.transactions[1], previous.transactions[1]);
+    assert.equal(shared.transactions[2], next.transactions[2]);
+    assert.equal(shared.transactions[3], previous.transactions[3]);
+    assert.equal(shared.reconciliation.discrepancyRows[0], previous.reconciliation.discrepancyRows[0]);
+    assert.equal(shared.reconciliation.discrepancyRows[1], next.reconciliation.discrepancyRows[1]);
+    // Everything else is the new statement's.
+    assert.deepEqual(shared, next);
+    assert.equal(shared.metadata, next.metadata);
+  });
+
+  test('discrepancy rows are matched by their row index, not their position', () => {
+    const previous = statement({ count: 4, discrepancyRows: [discrepancy(1), discrepancy(3)] });
+    const next = structuredClone(previous);
+    next.reconciliation.discrepancyRows = [structuredClone(discrepancy(3))];
+    const shared = shareUnchanged(previous, next);
+    assert.equal(shared.reconciliation.discrepancyRows.length, 1);
+    assert.equal(shared.reconciliation.discrepancyRows[0], previous.reconciliation.discrepancyRows[1]);
+  });
+
+  test('a row that gained or lost a field is the new object', () => {
+    const previous = statement({ count: 2 });
+    const next = structuredClone(previous);
+    next.transactions[0].extra = 1;
+    delete next.transactions[1].reference;
+    const shared = shareUnchanged(previous, next);
+    assert.equal(shared.transactions[0], next.transactions[0]);
+    assert.equal(shared.transactions[1], next.transactions[1]);
+  });
+
+  test('rows beyond the previous statement are the new ones', () => {
+    const previous = statement({ count: 1 });
+    const next = statement({ count: 3 });
+    const shared = shareUnchanged(previous, next);
+    assert.equal(shared.transactions.length, 3);
+    assert.equal(shared.transactions[0], previous.transactions[0]);
+    assert.equal(shared.transactions[2], next.transactions[2]);
+  });
+});

@@ -1,0 +1,634 @@
+// The Workbench's flows against a fake engine and PDF library: intake, engine load and retry,
+// samples, edits and their re-reconcile, exports. Late answers must never replace a newer
+// statement.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { createWorkbench, isPdfFile, previewLine } from '../../.core-build/workbench/effects.js';
+import { initialState } from '../../.core-build/workbench/state.js';
+import { createStore } from '../../.core-build/workbench/store.js';
+import { deferred, fakeServices, file, settle, statement } from './fixtures.mjs';
+
+const kNoPdfFiles = 'Please select one or more .pdf bank statement files.';
+const kEngineInitializing = 'WASM engine is still initializing — please retry in a moment.';
+const kWorkbookPreview = '2 worksheets (Transactions + live-formula Reconciliation)';
+
+function setup(options) {
+  const fakes = fakeServices(options);
+  const store = createStore(initialState(true));
+  const workbench = createWorkbench(store, fakes.services);
+  return { ...fakes, store, workbench, state: () => store.getState() };
+}
+
+// Engine loaded and one statement of ten rows on screen.
+async function withStatement(options = {}) {
+  const fileName = 'march.pdf';
+  const t = setup({ ...options, parse: { [fileName]: JSON.stringify(statement({ count: 10, fileName })), ...options.parse } });
+  assert.equal(await t.workbench.startEngine(), true);
+  await t.workbench.intakeFiles([file(fileName)]);
+  assert.ok(t.state().statement, 'the statement is on screen');
+  return t;
+}
+
+describe('isPdfFile', () => {
+  const cases = [
+    { name: 'march.pdf', type: 'application/pdf', expected: true },
+    { name: 'MARCH.PDF', type: '', expected: true },
+    { name: 'statement', type: 'application/pdf', expected: true },
+    { name: 'scan.png', type: 'image/png', expected: false },
+    { name: 'march.pdf.png', type: 'image/png', expected: false },
+    { name: 'pdf', type: '', expected: false },
+  ];
+  for (const { name, type, expected } of cases) {
+    test(`${name} (${type || 'no type'}): ${expected}`, () => {
+      assert.equal(isPdfFile({ name, type }), expected);
+    });
+  }
+});
+
+describe('intake', () => {
+  test('files that are not PDFs are refused', async () => {
+    const t = setup();
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('scan.png', 'image/png'), file('notes.txt', 'text/plain')]);
+    assert.equal(t.state().error, kNoPdfFiles);
+    assert.equal(t.calls.parse.length, 0);
+    assert.equal(t.state().statement, null);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('only the PDFs of a mixed selection are parsed', async () => {
+    const t = setup();
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('scan.png', 'image/png'), file('MARCH.PDF', '')]);
+    assert.deepEqual(t.calls.parse.map((call) => call.fileName), ['MARCH.PDF']);
+    assert.equal(t.state().statement.metadata.fileName, 'MARCH.PDF');
+    assert.equal(t.state().merged, false);
+    assert.equal(t.state().error, null);
+  });
+
+  test('the engine gets the spans the PDF library read', async () => {
+    const spans = [
+      { page: 1, x: 50, y: 60, width: 100, height: 10, text: 'Statement Period' },
+      { page: 2, x: 72, y: 92, width: 40, height: 12, text: '03/02 Coffee -4.50' },
+    ];
+    const t = setup({ spans: { 'march.pdf': spans } });
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    assert.deepEqual(t.calls.parse, [{ spans, fileName: 'march.pdf' }]);
+    assert.ok(t.state().parseDurationMs >= 1);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('the loading text names the file while it is parsed', async () => {
+    const parsed = deferred();
+    const t = setup({ parse: { 'march.pdf': parsed.promise } });
+    await t.workbench.startEngine();
+    const intake = t.workbench.intakeFiles([file('march.pdf')]);
+    await settle();
+    assert.equal(t.state().loading, 'Parsing march.pdf locally in the in-page WebAssembly engine…');
+    parsed.resolve(JSON.stringify(statement()));
+    await intake;
+    assert.equal(t.state().loading, null);
+  });
+
+  test('a PDF without text glyphs is reported by name', async () => {
+    const t = setup({ spans: { 'x.pdf': [] } });
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('x.pdf')]);
+    assert.equal(
+      t.state().error,
+      'Could not parse PDF locally: x.pdf contains 0 text glyphs (image-only scanned PDF). ' +
+        'Use the Tallyvale Desktop App for 100% offline on-device OCR.',
+    );
+    assert.equal(t.calls.parse.length, 0);
+    assert.equal(t.state().loading, null);
+    assert.equal(t.state().statement, null);
+  });
+
+  test('an engine failure is reported and keeps the previous statement', async () => {
+    const t = await withStatement();
+    const shown = t.state().statement;
+    t.services.engine.parseStatementSpans = async () => {
+      throw new Error('unsupported layout');
+    };
+    await t.workbench.intakeFiles([file('april.pdf')]);
+    assert.equal(t.state().error, 'Could not parse PDF locally: unsupported layout');
+    assert.equal(t.state().statement, shown);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('two files are merged, in the order given', async () => {
+    const january = statement({ fileName: 'month-01.pdf', count: 2 });
+    const february = statement({ fileName: 'month-02.pdf', count: 3 });
+    const merged = statement({ fileName: 'month-01.pdf + month-02.pdf', count: 5 });
+    const continuityChecks = [
+      {
+        fromFile: 'month-01.pdf',
+        toFile: 'month-02.pdf',
+        prevEndingCents: 94000,
+        nextBeginningCents: 94000,
+        gapCents: 0,
+        continuous: true,
+      },
+    ];
+    const duplicateHints = [{ hash: 'h', transactionIds: ['t1', 't3'], date: '2026-03-01', amountCents: -2000, description: 'Row 1' }];
+    const merges = [];
+    const loadingSeen = [];
+    const t = setup({
+      parse: { 'month-01.pdf': JSON.stringify(january), 'month-02.pdf': JSON.stringify(february) },
+      engine: {
+        mergeStatementsJson: async (json) => {
+          merges.push(JSON.parse(json));
+          loadingSeen.push(t.state().loading);
+          return JSON.stringify({ merged, sourceCount: 2, continuityChecks, duplicateHints, allContinuous: true });
+        },
+      },
+    });
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('month-01.pdf'), file('month-02.pdf')]);
+    assert.deepEqual(merges, [[january, february]]);
+    assert.deepEqual(loadingSeen, ['Parsing & merging 2 PDF statements locally…']);
+    assert.deepEqual(t.state().statement, merged);
+    assert.equal(t.state().merged, true);
+    assert.deepEqual(t.state().continuityChecks, continuityChecks);
+    assert.deepEqual(t.state().duplicateHints, duplicateHints);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('an intake that ends after a newer one does not replace it', async () => {
+    const older = deferred();
+    const t = setup({
+      parse: {
+        'old.pdf': older.promise,
+        'new.pdf': JSON.stringify(statement({ fileName: 'new.pdf' })),
+      },
+    });
+    await t.workbench.startEngine();
+    const first = t.workbench.intakeFiles([file('old.pdf')]);
+    await settle();
+    assert.equal(t.calls.parse.length, 1, 'the older intake is waiting on the engine');
+    await t.workbench.intakeFiles([file('new.pdf')]);
+    assert.equal(t.state().statement.metadata.fileName, 'new.pdf');
+
+    older.resolve(JSON.stringify(statement({ fileName: 'old.pdf' })));
+    await first;
+    assert.equal(t.state().statement.metadata.fileName, 'new.pdf');
+    assert.equal(t.state().loading, null);
+  });
+
+  test('a failure of an older intake is not shown', async () => {
+    const older = deferred();
+    const t = setup({ parse: { 'old.pdf': older.promise } });
+    await t.workbench.startEngine();
+    const first = t.workbench.intakeFiles([file('old.pdf')]);
+    await settle();
+    await t.workbench.intakeFiles([file('new.pdf')]);
+    older.reject(new Error('late failure'));
+    await first;
+    assert.equal(t.state().error, null);
+    assert.equal(t.state().statement.metadata.fileName, 'new.pdf');
+  });
+
+  test('an intake that ends after Clear is dropped', async () => {
+    const parsed = deferred();
+    const t = setup({ parse: { 'march.pdf': parsed.promise } });
+    await t.workbench.startEngine();
+    const intake = t.workbench.intakeFiles([file('march.pdf')]);
+    await settle();
+    t.workbench.clear();
+    parsed.resolve(JSON.stringify(statement()));
+    await intake;
+    assert.equal(t.state().statement, null);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('a new intake closes an open row edit without saving it', async () => {
+    const t = await withStatement();
+    t.store.dispatch({ type: 'rowEditStarted', rowIndex: 7 });
+    t.store.dispatch({ type: 'rowEditChanged', field: 'amount', value: '999.99' });
+    assert.equal(t.state().rowEdit.rowIndex, 7);
+    const parsed = deferred();
+    t.services.engine.parseStatementSpans = () => parsed.promise;
+    const intake = t.workbench.intakeFiles([file('april.pdf')]);
+    await settle();
+    assert.equal(t.state().rowEdit, null);
+    assert.equal(t.calls.reconcile.length, 0);
+    assert.equal(t.state().statement.transactions[7].amountCents, -8000);
+    parsed.resolve(JSON.stringify(statement({ fileName: 'april.pdf' })));
+    await intake;
+    assert.equal(t.state().rowEdit, null);
+  });
+});
+
+describe('engine load', () => {
+  test('an intake before the engine is ready is refused', async () => {
+    const t = setup();
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    assert.equal(t.state().error, kEngineInitializing);
+    assert.equal(t.calls.parse.length, 0);
+    assert.equal(t.calls.version, 0, 'no second load is started while the first runs');
+    assert.equal(t.state().loading, null);
+  });
+
+  test('after a failed load, an intake tries once more and reports a second failure', async () => {
+    let attempts = 0;
+    const t = setup({
+      engine: {
+        engineVersion: async () => {
+          attempts++;
+          throw new Error(`no wasm (${attempts})`);
+        },
+      },
+    });
+    assert.equal(await t.workbench.startEngine(), false);
+    assert.equal(t.state().error, 'The in-page WebAssembly engine failed to load: no wasm (1)');
+    assert.equal(t.state().engineLoadFailure, 'no wasm (1)');
+
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    assert.equal(attempts, 2);
+    assert.equal(t.state().error, 'The in-page WebAssembly engine failed to load: no wasm (2)');
+    assert.equal(t.state().engineReady, false);
+    assert.equal(t.calls.parse.length, 0);
+    assert.equal(t.state().loading, null);
+
+    // Each later intake tries again, once.
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    assert.equal(attempts, 3);
+  });
+
+  test('after a failed load, an intake whose retry succeeds goes on', async () => {
+    let attempts = 0;
+    const t = setup({
+      engine: {
+        engineVersion: async () => {
+          attempts++;
+          if (attempts === 1) throw new Error('network hiccup');
+          return 'statement-core/0.1.0 (test)';
+        },
+      },
+    });
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    assert.equal(attempts, 2);
+    assert.equal(t.state().engineReady, true);
+    assert.equal(t.state().engineVersion, 'statement-core/0.1.0 (test)');
+    assert.equal(t.state().error, null);
+    assert.equal(t.state().statement.metadata.fileName, 'march.pdf');
+  });
+
+  test('a PDF library that fails to start is a failed load too', async () => {
+    const t = setup();
+    const working = t.services.pdfText;
+    let attempts = 0;
+    t.services.pdfText = async () => {
+      if (++attempts === 1) throw new Error('worker blocked');
+      return working();
+    };
+    assert.equal(await t.workbench.startEngine(), false);
+    assert.equal(t.state().error, 'The in-page WebAssembly engine failed to load: worker blocked');
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    assert.equal(t.state().engineReady, true);
+    assert.ok(t.state().statement);
+  });
+});
+
+describe('samples', () => {
+  const sample = (files) => ({ id: 's', title: 'Test Sample', caption: '', files });
+
+  test('a sample that fails to load is reported and the loading text goes', async () => {
+    const t = setup();
+    await t.workbench.startEngine();
+    t.services.fetchBytes = async () => ({ status: 404, bytes: null });
+    await t.workbench.loadSample(sample(['x.pdf']));
+    assert.equal(
+      t.state().error,
+      'Unable to load sample PDF (Sample ./samples/x.pdf failed to load (HTTP 404)). ' +
+        'If offline, drag-and-drop a local PDF file directly.',
+    );
+    assert.equal(t.state().loading, null);
+    assert.equal(t.calls.parse.length, 0);
+  });
+
+  test('a fetch that throws is reported the same way', async () => {
+    const t = setup();
+    await t.workbench.startEngine();
+    t.services.fetchBytes = async () => {
+      throw new Error('Failed to fetch');
+    };
+    await t.workbench.loadSample(sample(['x.pdf']));
+    assert.equal(
+      t.state().error,
+      'Unable to load sample PDF (Failed to fetch). If offline, drag-and-drop a local PDF file directly.',
+    );
+    assert.equal(t.state().loading, null);
+  });
+
+  test('a sample of two files fetches both beside the page and merges them', async () => {
+    const t = setup({
+      engine: {
+        mergeStatementsJson: async () =>
+          JSON.stringify({ merged: statement({ count: 4 }), sourceCount: 2, continuityChecks: [], duplicateHints: [], allContinuous: true }),
+      },
+    });
+    const paths = [];
+    const fetchBytes = t.services.fetchBytes;
+    t.services.fetchBytes = (path) => {
+      paths.push(path);
+      return fetchBytes(path);
+    };
+    await t.workbench.startEngine();
+    await t.workbench.loadSample(sample(['month-01.pdf', 'month-02.pdf']));
+    assert.deepEqual(paths, ['./samples/month-01.pdf', './samples/month-02.pdf']);
+    assert.deepEqual(t.calls.parse.map((call) => call.fileName), ['month-01.pdf', 'month-02.pdf']);
+    assert.equal(t.state().merged, true);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('a sample before the engine is ready leaves no loading text behind', async () => {
+    const t = setup();
+    await t.workbench.loadSample(sample(['x.pdf']));
+    assert.equal(t.state().error, kEngineInitializing);
+    assert.equal(t.state().loading, null);
+  });
+});
+
+// Races and failures around intake that once lost the user's newer choice or said nothing.
+describe('intake races and unreadable files', () => {
+  const slowSample = async () => {
+    const t = setup();
+    await t.workbench.startEngine();
+    const fetched = deferred();
+    t.services.fetchBytes = () => fetched.promise;
+    const loading = t.workbench.loadSample({ id: 's', title: 'Slow', caption: '', files: ['sample.pdf'] });
+    await settle();
+    const arrive = async () => {
+      fetched.resolve({ status: 200, bytes: new TextEncoder().encode('sample.pdf') });
+      await loading;
+    };
+    return { t, arrive };
+  };
+
+  test('a sample still being fetched does not replace a file dropped after it', async () => {
+    const { t, arrive } = await slowSample();
+    await t.workbench.intakeFiles([file('dropped.pdf')]);
+    await arrive();
+    assert.equal(t.state().statement.metadata.fileName, 'dropped.pdf');
+  });
+
+  test('Clear while a sample is being fetched drops the sample', async () => {
+    const { t, arrive } = await slowSample();
+    t.workbench.clear();
+    await arrive();
+    assert.equal(t.state().statement, null);
+  });
+
+  test('a file that cannot be read is reported', async () => {
+    const t = setup();
+    await t.workbench.startEngine();
+    const unreadable = {
+      name: 'gone.pdf',
+      type: 'application/pdf',
+      arrayBuffer: async () => {
+        throw new Error('The file could not be read');
+      },
+    };
+    await t.workbench.intakeFiles([unreadable]);
+    assert.match(t.state().error ?? '', /could not be read/);
+  });
+});
+
+describe('edits', () => {
+  test('a refused row edit shows the message and calls no engine', async () => {
+    const t = await withStatement();
+    t.store.dispatch({ type: 'rowEditStarted', rowIndex: 2 });
+    t.store.dispatch({ type: 'rowEditChanged', field: 'date', value: '2026-02-31' });
+    assert.equal(t.workbench.saveRowEdit(), undefined);
+    assert.equal(t.state().editError, 'Date must be YYYY-MM-DD');
+    assert.equal(t.state().rowEdit.rowIndex, 2, 'the row stays open for a fix');
+    assert.equal(t.calls.reconcile.length, 0);
+  });
+
+  test('a saved row edit is shown at once and reconciled', async () => {
+    const reconciled = deferred();
+    const t = await withStatement();
+    t.services.engine.reconcileStatementJson = (json) => {
+      t.calls.reconcile.push(JSON.parse(json));
+      return reconciled.promise;
+    };
+    t.store.dispatch({ type: 'rowEditStarted', rowIndex: 2 });
+    t.store.dispatch({ type: 'rowEditChanged', field: 'description', value: '  Rent  ' });
+    const saving = t.workbench.saveRowEdit();
+    assert.equal(t.state().rowEdit, null);
+    assert.equal(t.state().statement.transactions[2].description, 'Rent');
+    assert.equal(t.state().unsavedEdits, true);
+    assert.deepEqual(t.calls.reconcile, [t.state().statement]);
+
+    const result = structuredClone(t.state().statement);
+    result.reconciliation.statusMessage = 'reconciled';
+    reconciled.resolve(JSON.stringify(result));
+    await saving;
+    assert.equal(t.state().statement.reconciliation.statusMessage, 'reconciled');
+    assert.equal(t.state().pendingRevision, null);
+  });
+
+  test('of two quick edits, only the second reconcile result is kept', async () => {
+    const answers = [];
+    const t = await withStatement();
+    t.services.engine.reconcileStatementJson = () => {
+      const answer = deferred();
+      answers.push(answer);
+      return answer.promise;
+    };
+    const first = t.workbench.flipRow(1);
+    const firstStatement = t.state().statement;
+    const second = t.workbench.flipRow(3);
+    const secondStatement = t.state().statement;
+
+    const tagged = (s, tag) => JSON.stringify({ ...s, warnings: [tag] });
+    answers[0].resolve(tagged(firstStatement, 'first'));
+    await first;
+    assert.deepEqual(t.state().statement.warnings, [], 'the first result is dropped');
+    assert.notEqual(t.state().pendingRevision, null);
+
+    answers[1].resolve(tagged(secondStatement, 'second'));
+    await second;
+    assert.deepEqual(t.state().statement.warnings, ['second']);
+    assert.equal(t.state().statement.transactions[1].amountCents, 2000);
+    assert.equal(t.state().statement.transactions[3].amountCents, 4000);
+    assert.equal(t.state().pendingRevision, null);
+  });
+
+  test('a failed reconcile shows the error and keeps exports closed', async () => {
+    const t = await withStatement();
+    t.services.engine.reconcileStatementJson = async () => {
+      throw new Error('bad statement');
+    };
+    await t.workbench.flipRow(0);
+    assert.equal(t.state().error, 'Could not re-reconcile the statement: bad statement');
+    await t.workbench.exportAs('csv');
+    assert.equal(t.calls.exportText.length, 0);
+  });
+
+  test('a balance edit commits only when asked and changed', async () => {
+    const t = await withStatement();
+    t.store.dispatch({ type: 'balanceEditStarted', field: 'ending' });
+    t.store.dispatch({ type: 'balanceEditChanged', text: '1,000.00' });
+    assert.equal(t.workbench.closeBalanceEdit(false), undefined);
+    assert.equal(t.state().balanceEdit, null);
+    assert.equal(t.calls.reconcile.length, 0);
+
+    t.store.dispatch({ type: 'balanceEditStarted', field: 'ending' });
+    assert.equal(t.workbench.closeBalanceEdit(true), undefined, 'left as it opened');
+    assert.equal(t.calls.reconcile.length, 0);
+
+    t.store.dispatch({ type: 'balanceEditStarted', field: 'ending' });
+    t.store.dispatch({ type: 'balanceEditChanged', text: '1,000.00' });
+    await t.workbench.closeBalanceEdit(true);
+    assert.equal(t.calls.reconcile.length, 1);
+    assert.equal(t.state().statement.metadata.endingBalanceCents, 100000);
+    assert.equal(t.state().balanceEdit, null);
+  });
+});
+
+describe('exports', () => {
+  test('a text export downloads the UTF-8 bytes and gives a receipt', async () => {
+    const firstLine = `Date,Description,Amount,Payee,Memo,Reference,Check Number,Running Balance,Section`;
+    const content = `\uFEFF${firstLine}\r\n2026-03-01,Café crème,-4.50\r\n`;
+    const t = await withStatement({
+      engine: {
+        exportStatementText: async (json, format) => {
+          t.calls.exportText.push({ statement: JSON.parse(json), format });
+          return JSON.stringify({ content, filename: 'march-2026.csv', mimeType: 'text/csv', exportedCount: 10, totalCount: 10 });
+        },
+      },
+    });
+    await t.workbench.exportAs('csv');
+    assert.equal(t.calls.exportText.length, 1);
+    assert.equal(t.calls.exportText[0].format, 'csv');
+    assert.deepEqual(t.calls.exportText[0].statement, t.state().statement);
+
+    const expectedBytes = new TextEncoder().encode(content);
+    assert.equal(t.downloads.length, 1);
+    assert.deepEqual(t.downloads[0], { bytes: expectedBytes, filename: 'march-2026.csv', mimeType: 'text/csv' });
+    assert.deepEqual([...t.downloads[0].bytes.slice(0, 3)], [0xef, 0xbb, 0xbf], 'the byte-order mark is kept in the file');
+    assert.deepEqual(t.state().receipt, {
+      filename: 'march-2026.csv',
+      exportedCount: 10,
+      totalCount: 10,
+      byteSize: expectedBytes.length,
+      preview: firstLine.slice(0, 72),
+    });
+    assert.equal(t.state().exporting, null);
+  });
+
+  test('a workbook export downloads the engine bytes', async () => {
+    const bytes = new Uint8Array([0x50, 0x4b, 3, 4, 9, 9, 9]);
+    const t = await withStatement({
+      engine: {
+        exportStatementXlsx: async () => ({
+          bytes,
+          filename: 'march-2026.xlsx',
+          mimeType: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+          exportedCount: 10,
+          totalCount: 10,
+        }),
+      },
+    });
+    await t.workbench.exportAs('xlsx');
+    assert.equal(t.downloads.length, 1);
+    assert.equal(t.downloads[0].bytes, bytes);
+    assert.equal(t.downloads[0].filename, 'march-2026.xlsx');
+    assert.deepEqual(t.state().receipt, {
+      filename: 'march-2026.xlsx',
+      exportedCount: 10,
+      totalCount: 10,
+      byteSize: 7,
+      preview: kWorkbookPreview,
+    });
+  });
+
+  test('a failed export shows the error and gives no receipt', async () => {
+    const t = await withStatement({
+      engine: {
+        exportStatementText: async () => {
+          throw new Error('unknown format');
+        },
+      },
+    });
+    await t.workbench.exportAs('qbo');
+    assert.equal(t.state().error, 'Export failed: unknown format');
+    assert.equal(t.state().receipt, null);
+    assert.equal(t.state().exporting, null);
+    assert.equal(t.downloads.length, 0);
+  });
+
+  test('nothing is exported while a row edit is open', async () => {
+    const t = await withStatement();
+    t.store.dispatch({ type: 'rowEditStarted', rowIndex: 0 });
+    await t.workbench.exportAs('csv');
+    await t.workbench.exportAs('xlsx');
+    assert.equal(t.calls.exportText.length + t.calls.exportXlsx.length, 0);
+    assert.equal(t.state().exporting, null);
+    assert.equal(t.downloads.length, 0);
+    assert.equal(t.state().rowEdit.rowIndex, 0);
+  });
+
+  test('nothing is exported while a re-reconcile is pending or another export runs', async () => {
+    const reconciled = deferred();
+    const exported = deferred();
+    const t = await withStatement({
+      engine: {
+        exportStatementText: (json, format) => {
+          t.calls.exportText.push({ format });
+          return exported.promise;
+        },
+      },
+    });
+    t.services.engine.reconcileStatementJson = () => reconciled.promise;
+    const flipping = t.workbench.flipRow(0);
+    await t.workbench.exportAs('csv');
+    assert.equal(t.calls.exportText.length, 0);
+    reconciled.resolve(JSON.stringify(t.state().statement));
+    await flipping;
+
+    const running = t.workbench.exportAs('csv');
+    await t.workbench.exportAs('iif');
+    assert.deepEqual(t.calls.exportText, [{ format: 'csv' }]);
+    exported.resolve(JSON.stringify({ content: 'x', filename: 'a.csv', mimeType: 'text/csv', exportedCount: 1, totalCount: 1 }));
+    await running;
+    assert.equal(t.state().receipt.filename, 'a.csv');
+  });
+
+  test('an export that ends after a newer edit gives no receipt', async () => {
+    const exported = deferred();
+    const t = await withStatement({ engine: { exportStatementText: () => exported.promise } });
+    const running = t.workbench.exportAs('csv');
+    await t.workbench.flipRow(4);
+    exported.resolve(JSON.stringify({ content: 'x', filename: 'a.csv', mimeType: 'text/csv', exportedCount: 1, totalCount: 1 }));
+    await running;
+    assert.equal(t.state().receipt, null);
+    assert.equal(t.state().exporting, null);
+    assert.equal(t.state().unsavedEdits, true);
+  });
+});
+
+describe('previewLine', () => {
+  const long = 'A'.repeat(80);
+  const cases = [
+    { content: 'Date,Amount\n2026-03-01,1.00', expected: 'Date,Amount' },
+    { content: 'Date,Amount\r\n2026-03-01,1.00', expected: 'Date,Amount' },
+    { content: '\uFEFFDate,Amount\n', expected: 'Date,Amount' },
+    { content: 'Date\uFEFF,Amount', expected: 'Date\uFEFF,Amount' },
+    { content: long, expected: 'A'.repeat(72) },
+    { content: `\uFEFF${long}`, expected: 'A'.repeat(72) },
+    { content: '', expected: '' },
+    { content: '\n!Header', expected: '' },
+    { content: 'OFXHEADER:100', expected: 'OFXHEADER:100' },
+  ];
+  for (const { content, expected } of cases) {
+    test(JSON.stringify(content.slice(0, 24)), () => {
+      assert.equal(previewLine(content), expected);
+    });
+  }
+});
