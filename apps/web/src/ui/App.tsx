@@ -14,7 +14,11 @@ import { ReconCard } from './ReconCard.js';
 import { TopBar } from './TopBar.js';
 
 function Workspace() {
-  const { statement, unsavedEdits } = useWorkbenchState();
+  const { statement, unsavedEdits, shownIntake } = useWorkbenchState();
+
+  useEffect(() => {
+    window.scrollTo({ top: 0 });
+  }, [shownIntake]);
 
   // The statement on screen is the only copy of the user's corrections: leaving asks first.
   useEffect(() => {

@@ -56,9 +56,16 @@ export function Intake() {
         onDragLeave={onDragLeave}
         onDrop={onDrop}
       >
-        <div className="dropzone-icon" aria-hidden="true">
-          ⇪
-        </div>
+        <svg className="dropzone-icon" viewBox="0 0 24 24" aria-hidden="true">
+          <path
+            d="M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8zm0 0v5h5M12 18v-6m-3 3 3-3 3 3"
+            fill="none"
+            stroke="currentColor"
+            strokeWidth="1.6"
+            strokeLinecap="round"
+            strokeLinejoin="round"
+          />
+        </svg>
         <div className="dropzone-title">{texts.kDropTitle}</div>
         <div className="dropzone-subtitle">{texts.kDropSubtitle}</div>
       </div>

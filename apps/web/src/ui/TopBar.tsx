@@ -1,11 +1,24 @@
 // The fixed bar: brand, engine version, outbound traffic and the network state.
+import { useLayoutEffect, useRef } from 'react';
+
 import * as texts from '../texts.js';
 import { useWorkbenchState } from './context.js';
 
 export function TopBar() {
   const { engineReady, engineVersion, outboundBytes, online } = useWorkbenchState();
+  const bar = useRef<HTMLElement>(null);
+  // The ledger's sticky column headers sit right under the bar, whatever its height.
+  useLayoutEffect(() => {
+    const element = bar.current;
+    if (!element) return;
+    const observer = new ResizeObserver(() => {
+      document.documentElement.style.setProperty('--topbar-height', `${element.offsetHeight}px`);
+    });
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
   return (
-    <header id="topbar" className="topbar">
+    <header id="topbar" className="topbar" ref={bar}>
       <div className="brand">
         <div className="brand-mark" aria-hidden="true">
           {texts.kBrandMark}

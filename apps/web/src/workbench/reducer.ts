@@ -51,6 +51,7 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         ...state,
         ...closedEditors,
         statement: result.statement,
+        shownIntake: action.intake,
         revision: state.revision + 1,
         pendingRevision: null,
         unsavedEdits: false,

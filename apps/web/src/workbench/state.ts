@@ -44,6 +44,8 @@ export interface WorkbenchState {
   revision: number;
   // Bumped by every intake and by Clear: only the latest intake's result is applied.
   intake: number;
+  // The intake whose statement is on screen: a new one starts at the top of the page.
+  shownIntake: number;
   // The revision whose re-reconcile is still running, if any.
   pendingRevision: number | null;
   // Rows or balances edited since the statement arrived or was last exported.
@@ -81,6 +83,7 @@ export function initialState(online: boolean): WorkbenchState {
     statement: null,
     revision: 0,
     intake: 0,
+    shownIntake: 0,
     pendingRevision: null,
     unsavedEdits: false,
     merged: false,
