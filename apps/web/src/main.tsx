@@ -5,6 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { browserModuleLoader, createStatementEngine } from './engine/engine.js';
 import { watchOutboundBytes } from './outbound.js';
 import { preparePdfText } from './pdf/pdfText.js';
+import { warmUpPdf } from './pdf/warmUpPdf.js';
 import type { PdfText } from './pdf/pdfText.js';
 import './styles.css';
 import { App } from './ui/App.js';
@@ -52,6 +53,7 @@ const workbench = createWorkbench(store, {
   fetchBytes,
   download,
   now: () => performance.now(),
+  warmUpPdf,
 });
 
 window.addEventListener('online', () => store.dispatch({ type: 'online', online: true }));

@@ -11,14 +11,18 @@ export interface ExportBinaryResult {
   totalCount: number;
 }
 
+// JSON handed to the module: embind copies UTF-8 bytes into the engine's strings directly,
+// where a JavaScript string would be converted character by character.
+type Utf8 = string | Uint8Array;
+
 // The raw entries of the embind module.
 export interface EngineModule {
   engine_version(): string;
-  parse_statement_spans(spansJson: string, fileName: string): string;
-  reconcile_statement_json(statementJson: string): string;
-  merge_statements_json(statementsJson: string): string;
-  export_statement_text(statementJson: string, format: string): string;
-  export_statement_xlsx(statementJson: string): ExportBinaryResult;
+  parse_statement_spans(spansJson: Utf8, fileName: string): string;
+  reconcile_statement_json(statementJson: Utf8): string;
+  merge_statements_json(statementsJson: Utf8): string;
+  export_statement_text(statementJson: Utf8, format: string): string;
+  export_statement_xlsx(statementJson: Utf8): ExportBinaryResult;
 }
 
 export type EngineModuleLoader = () => Promise<EngineModule>;
@@ -39,6 +43,8 @@ function asError(thrown: unknown): Error {
 }
 
 export function createStatementEngine(load: EngineModuleLoader): StatementEngine {
+  const encoder = new TextEncoder();
+  const utf8 = (json: string) => encoder.encode(json);
   let pending: Promise<EngineModule> | null = null;
 
   const module = (): Promise<EngineModule> => {
@@ -63,13 +69,15 @@ export function createStatementEngine(load: EngineModuleLoader): StatementEngine
   return {
     engineVersion: () => call((m) => m.engine_version()),
     parseStatementSpans: (spansJson, fileName) =>
-      call((m) => m.parse_statement_spans(spansJson, fileName)),
+      call((m) => m.parse_statement_spans(utf8(spansJson), fileName)),
     reconcileStatementJson: (statementJson) =>
-      call((m) => m.reconcile_statement_json(statementJson)),
-    mergeStatementsJson: (statementsJson) => call((m) => m.merge_statements_json(statementsJson)),
+      call((m) => m.reconcile_statement_json(utf8(statementJson))),
+    mergeStatementsJson: (statementsJson) =>
+      call((m) => m.merge_statements_json(utf8(statementsJson))),
     exportStatementText: (statementJson, format) =>
-      call((m) => m.export_statement_text(statementJson, format)),
-    exportStatementXlsx: (statementJson) => call((m) => m.export_statement_xlsx(statementJson)),
+      call((m) => m.export_statement_text(utf8(statementJson), format)),
+    exportStatementXlsx: (statementJson) =>
+      call((m) => m.export_statement_xlsx(utf8(statementJson))),
   };
 }
 

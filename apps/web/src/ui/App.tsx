@@ -17,7 +17,7 @@ function Workspace() {
   const { statement, unsavedEdits, shownIntake } = useWorkbenchState();
 
   useEffect(() => {
-    window.scrollTo({ top: 0 });
+    if (window.scrollY > 0) window.scrollTo({ top: 0 });
   }, [shownIntake]);
 
   // The statement on screen is the only copy of the user's corrections: leaving asks first.

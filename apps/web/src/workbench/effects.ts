@@ -28,6 +28,8 @@ export interface Services {
   fetchBytes(path: string): Promise<{ status: number; bytes: Uint8Array | null }>;
   download(bytes: Uint8Array, filename: string, mimeType: string): void;
   now(): number;
+  // A small PDF read once at start-up (see startEngine).
+  warmUpPdf?(): Uint8Array;
 }
 
 export interface Sample {
@@ -54,10 +56,22 @@ export function createWorkbench(store: Store, services: Services) {
   const { dispatch, getState } = store;
   const { engine } = services;
 
+  // The first file's parse also compiles the engine's and the PDF library's code: a small
+  // statement read once at start-up takes that cost before the user is waiting.
+  async function warmUp(): Promise<void> {
+    if (!services.warmUpPdf) return;
+    try {
+      await statementOf({ name: 'warm-up.pdf', bytes: services.warmUpPdf() });
+    } catch {
+      // only a head start; the user's own files report their failures
+    }
+  }
+
   // Resolves true once the engine and the PDF library are both ready.
   async function startEngine(): Promise<boolean> {
     try {
       const [version] = await Promise.all([engine.engineVersion(), services.pdfText()]);
+      await warmUp();
       dispatch({ type: 'engineLoaded', version });
       return true;
     } catch (error) {
