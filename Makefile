@@ -63,6 +63,8 @@ bench: setup
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target parse-spans-entry-timing
 	@$(MAKE) --no-print-directory wasm WASM_DIR=$(BENCH_DIR)-wasm WASM_OUT=$(BENCH_DIR)-wasm/engine
 	@node bench/wasm_vs_native.mjs $(BENCH_DIR) $(BENCH_DIR)-wasm/engine
+	@$(MAKE) --no-print-directory wasm web
+	@node bench/workbench_bench.mjs $(BENCH_DIR)/bench/make-statement-pdf
 
 # The bundled sample statements, written again by their generator. scanned-chase-image.pdf is
 # made once by tools/samplegen/make_scanned_sample.sh and kept as committed.

@@ -15,7 +15,7 @@ import { LedgerRow } from './LedgerRow.js';
 import type { RowActions } from './LedgerRow.js';
 
 export const kVirtualizeAbove = 400;
-const kEstimatedRowHeight = 58;
+const kEstimatedRowHeight = 64;
 const kJumpDelayMs = 30;
 
 interface BodyProps {

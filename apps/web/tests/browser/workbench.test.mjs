@@ -281,6 +281,45 @@ describe('reconciliation and editing', () => {
   });
 });
 
+describe('long statements', () => {
+  // The tampered statement merged with ten copies of the Chase one: 455 rows, the first
+  // mismatch on row 7.
+  const files = [
+    'tampered-discrepancy.pdf',
+    ...Array.from({ length: 10 }, () => 'chase-business-3p.pdf'),
+  ].map((name) => ({ name, type: 'application/pdf' }));
+
+  test('only rows near the viewport are rendered, and the jump reaches one that is not', async () => {
+    const page = await openWorkbench();
+    await dropFiles(page, files);
+    await page.waitForSelector('#ledger-table tr[data-row]', { timeout: 60000 });
+    assert.match(await page.textContent('#file-bar .chip-muted'), / 455 txns/);
+    const rendered = await ledgerRows(page).count();
+    assert.ok(rendered > 0 && rendered < 100, `${rendered} rows rendered`);
+    assert.equal(await page.locator('#ledger-table thead th').count(), 7);
+
+    // Row heights are measured as rows render, so the page grows on the way down.
+    await page.waitForFunction(() => {
+      window.scrollTo(0, document.body.scrollHeight);
+      return document.querySelector('#ledger-table tr[data-row="454"]') !== null;
+    }, null, { polling: 100 });
+    assert.equal(await row(page, 7).count(), 0);
+    await page.click('[role="tab"][data-filter="debits"]');
+    await page.locator('#recon-card button:has-text("Jump to Row #7")').click();
+    await page.waitForSelector('#ledger-table tr[data-row="6"].row-highlighted');
+    await page.waitForFunction(() => {
+      const box = document.querySelector('tr[data-row="6"]').getBoundingClientRect();
+      return Math.abs(box.top + box.height / 2 - innerHeight / 2) < innerHeight / 4;
+    });
+
+    // An edit far down the ledger re-reconciles like any other.
+    await editRow(page, 7, { Amount: '-238.87' });
+    await page.waitForSelector('#ledger-table tr[data-row="6"] .tag-accent');
+    assert.doesNotMatch(await row(page, 7).textContent(), /Balance Mismatch/);
+    await closeWorkbench(page);
+  });
+});
+
 describe('exports', { skip: !cli && 'TALLYVALE_CLI is not set' }, () => {
   test('each export downloads the same bytes as tallyvale-cli export', async () => {
     const page = await openWorkbench();
