@@ -2,7 +2,7 @@
 // style sheet, and beside them the engine (from public/engine), the samples (public/samples)
 // and pdf.js's worker, character maps and standard fonts, so that the page never loads
 // anything from another origin.
-import { cpSync, existsSync } from 'node:fs';
+import { cpSync, existsSync, readdirSync, rmSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 import react from '@vitejs/plugin-react';
@@ -28,6 +28,10 @@ function workbenchFiles(): Plugin {
       cpSync(`${pdfjs}legacy/build/pdf.worker.min.mjs`, `${out}/pdfjs/pdf.worker.min.mjs`);
       cpSync(`${pdfjs}cmaps`, `${out}/pdfjs/cmaps`, { recursive: true });
       cpSync(`${pdfjs}standard_fonts`, `${out}/pdfjs/standard_fonts`, { recursive: true });
+      // Repository files such as samples/.gitattributes are no part of the page.
+      for (const entry of readdirSync(out, { recursive: true, withFileTypes: true })) {
+        if (entry.name.startsWith('.')) rmSync(`${entry.parentPath}/${entry.name}`, { recursive: true });
+      }
     },
   };
 }

@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { launchChromium, serveDist } from './serve.mjs';
 
 const samplesDir = fileURLToPath(new URL('../../public/samples/', import.meta.url));
+const fontFixtures = fileURLToPath(new URL('../../../../acquisition/tests/fixtures/', import.meta.url));
 const cli = process.env.TALLYVALE_CLI;
 
 let server;
@@ -178,6 +179,42 @@ describe('intake', () => {
     await chooser.setFiles(`${samplesDir}month-01.pdf`);
     await page.waitForSelector('#file-bar .file-name:has-text("month-01.pdf")');
     assert.equal(await page.locator('[data-testid="merge-strip"]').count(), 0);
+    await closeWorkbench(page);
+  });
+
+  test('a statement printed by Chromium in composite fonts reads as text', async () => {
+    const page = await openWorkbench();
+    const name = 'first-community-chromium.pdf';
+    await dropFiles(page, [{ name, type: 'application/pdf', path: `${fontFixtures}${name}` }]);
+    await page.waitForSelector('#ledger-panel');
+    assert.equal(await badge(page), 'RECONCILED · $0.00');
+    assert.equal(await ledgerRows(page).count(), 15);
+    assert.match(await page.textContent('#ledger-table'), /Lumière/);
+    await closeWorkbench(page);
+  });
+
+  test('the network pill follows the browser going offline and back', async () => {
+    const page = await openWorkbench();
+    const pill = () => page.textContent('[data-testid="network-pill"]');
+    assert.equal(await pill(), 'Turn off Wi-Fi to verify 100% local processing');
+    await page.context().setOffline(true);
+    await page.waitForFunction(() => !navigator.onLine);
+    assert.equal(await pill(), 'OFFLINE VERIFIED · Wi-Fi Off, 100% Local WASM');
+    // The samples come from the page's server, which the browser no longer reaches; a dropped
+    // file is read as before.
+    await page.click('button[data-sample="wellsfargo"]');
+    await page.waitForSelector('[role="alert"]');
+    assert.match(
+      await page.textContent('[role="alert"] .banner-text'),
+      /^Unable to load sample PDF \(.+\)\. If offline, drag-and-drop a local PDF file directly\.$/,
+    );
+    await dropFiles(page, [{ name: 'wells-fargo-dualcol.pdf', type: 'application/pdf' }]);
+    await page.waitForSelector('#ledger-panel');
+    assert.equal(await badge(page), 'RECONCILED · $0.00');
+    await page.context().setOffline(false);
+    await page.waitForFunction(() => navigator.onLine);
+    assert.equal(await pill(), 'Turn off Wi-Fi to verify 100% local processing');
+    assert.equal(await page.textContent('[data-testid="traffic-pill"]'), 'Outbound Network Traffic: 0 B');
     await closeWorkbench(page);
   });
 
