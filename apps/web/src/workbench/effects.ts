@@ -190,8 +190,8 @@ export function createWorkbench(store: Store, services: Services) {
     await parseInto(intake, files);
   }
 
-  async function reconcile(statement: StatementResult): Promise<void> {
-    dispatch({ type: 'statementEdited', statement });
+  async function reconcile(statement: StatementResult, rowSaved = false): Promise<void> {
+    dispatch({ type: 'statementEdited', statement, rowSaved });
     const revision = getState().revision;
     try {
       const json = await engine.reconcileStatementJson(JSON.stringify(statement));
@@ -213,7 +213,7 @@ export function createWorkbench(store: Store, services: Services) {
       dispatch({ type: 'rowEditRefused', message: outcome.error });
       return;
     }
-    return reconcile(outcome.statement);
+    return reconcile(outcome.statement, true);
   }
 
   function flipRow(rowIndex: number): Promise<void> | undefined {

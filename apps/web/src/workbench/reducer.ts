@@ -143,7 +143,8 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
       if (!state.statement) return state;
       return {
         ...state,
-        ...closedEditors,
+        // A sign flipped or a balance typed meanwhile leaves another row's open edit as it is.
+        ...(action.rowSaved ? { rowEdit: null, editError: null } : {}),
         statement: action.statement,
         revision: state.revision + 1,
         pendingRevision: state.revision + 1,

@@ -139,8 +139,9 @@ export type Action =
   | { type: 'balanceEditStarted'; field: BalanceField }
   | { type: 'balanceEditChanged'; text: string }
   | { type: 'balanceEditClosed' }
-  // The statement with the user's change applied, before the engine re-reconciles it.
-  | { type: 'statementEdited'; statement: StatementResult }
+  // The statement with the user's change applied, before the engine re-reconciles it;
+  // `rowSaved` when the change is the open row edit's.
+  | { type: 'statementEdited'; statement: StatementResult; rowSaved?: boolean }
   | { type: 'reconciled'; revision: number; statement: StatementResult }
   | { type: 'reconcileFailed'; revision: number; error: string }
   | { type: 'exportStarted'; format: ExportFormat }

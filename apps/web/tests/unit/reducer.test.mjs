@@ -166,11 +166,23 @@ describe('intake', () => {
 });
 
 describe('re-reconcile after an edit', () => {
+  test('a sign flipped while another row is being edited keeps that edit open', () => {
+    let state = run(loaded(), { type: 'rowEditStarted', rowIndex: 1 });
+    state = run(state, { type: 'rowEditChanged', field: 'amount', value: '12.00' });
+    state = run(state, { type: 'statementEdited', statement: edited(state) });
+    assert.equal(state.rowEdit?.rowIndex, 1);
+    assert.equal(state.rowEdit?.amount, '12.00');
+  });
+
   test('an edit shows at once and waits for its reconcile', () => {
     let state = loaded();
     const next = edited(state);
     const revision = state.revision;
-    state = run(state, { type: 'rowEditStarted', rowIndex: 0 }, { type: 'statementEdited', statement: next });
+    state = run(
+      state,
+      { type: 'rowEditStarted', rowIndex: 0 },
+      { type: 'statementEdited', statement: next, rowSaved: true },
+    );
     assert.equal(state.statement, next);
     assert.equal(state.revision, revision + 1);
     assert.equal(state.pendingRevision, revision + 1);
