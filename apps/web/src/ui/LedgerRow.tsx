@@ -1,7 +1,7 @@
 // One ledger row, read-only or in edit mode. Rows are memoised: after a re-reconcile only the
 // rows whose record changed render again.
 import { memo } from 'react';
-import type { KeyboardEvent, Ref } from 'react';
+import type { ChangeEvent, KeyboardEvent, Ref } from 'react';
 
 import { formatMoney } from '../money.js';
 import type { RowDiscrepancy, Transaction } from '../records.js';
@@ -67,6 +67,14 @@ export const LedgerRow = memo(function LedgerRow(props: Props) {
     }
   };
 
+  const inputProps = (field: 'date' | 'description' | 'amount') => ({
+    className: 'cell-input',
+    'aria-label': texts.kColumns[field],
+    value: edit?.[field] ?? '',
+    onChange: (event: ChangeEvent<HTMLInputElement>) => actions.change(field, event.target.value),
+    onKeyDown,
+  });
+
   return (
     <tr
       className={className}
@@ -77,27 +85,11 @@ export const LedgerRow = memo(function LedgerRow(props: Props) {
     >
       <td className="col-index">{index + 1}</td>
       <td className="col-date money" onDoubleClick={startEdit}>
-        {edit ? (
-          <input
-            className="cell-input"
-            aria-label={texts.kColumns.date}
-            value={edit.date}
-            onChange={(event) => actions.change('date', event.target.value)}
-            onKeyDown={onKeyDown}
-          />
-        ) : (
-          row.date
-        )}
+        {edit ? <input {...inputProps('date')} /> : row.date}
       </td>
       <td className="col-description" onDoubleClick={startEdit}>
         {edit ? (
-          <input
-            className="cell-input"
-            aria-label={texts.kColumns.description}
-            value={edit.description}
-            onChange={(event) => actions.change('description', event.target.value)}
-            onKeyDown={onKeyDown}
-          />
+          <input {...inputProps('description')} />
         ) : (
           <>
             <div className="description">{row.description}</div>
@@ -121,15 +113,7 @@ export const LedgerRow = memo(function LedgerRow(props: Props) {
         onDoubleClick={startEdit}
       >
         {edit ? (
-          <input
-            className="cell-input money"
-            aria-label={texts.kColumns.amount}
-            inputMode="decimal"
-            autoFocus
-            value={edit.amount}
-            onChange={(event) => actions.change('amount', event.target.value)}
-            onKeyDown={onKeyDown}
-          />
+          <input {...inputProps('amount')} className="cell-input money" inputMode="decimal" autoFocus />
         ) : (
           formatMoney(row.amountCents, true)
         )}

@@ -1,5 +1,6 @@
 // The Workbench's state transitions, pure: state + action -> state.
 import { balanceInputText, rowEditOf, shareUnchanged } from './edits.js';
+import { kNoStatement } from './state.js';
 import type { Action, WorkbenchState } from './state.js';
 
 // Whatever is being typed is dropped, never committed, when the statement under it goes.
@@ -70,21 +71,9 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
     case 'cleared':
       return {
         ...state,
-        ...closedEditors,
+        ...kNoStatement,
         intake: state.intake + 1,
-        statement: null,
         revision: state.revision + 1,
-        pendingRevision: null,
-        unsavedEdits: false,
-        merged: false,
-        continuityChecks: [],
-        duplicateHints: [],
-        parseDurationMs: null,
-        engineLabel: null,
-        receipt: null,
-        highlightedRow: null,
-        search: '',
-        filter: 'all',
         loading: null,
       };
 

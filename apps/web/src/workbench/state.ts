@@ -73,32 +73,37 @@ export interface WorkbenchState {
   dragging: boolean;
 }
 
+// The workspace without a statement: how the page starts, and what Clear returns to.
+export const kNoStatement = {
+  statement: null,
+  pendingRevision: null,
+  unsavedEdits: false,
+  merged: false,
+  continuityChecks: [],
+  duplicateHints: [],
+  parseDurationMs: null,
+  engineLabel: null,
+  filter: 'all',
+  search: '',
+  highlightedRow: null,
+  rowEdit: null,
+  editError: null,
+  balanceEdit: null,
+  receipt: null,
+} as const satisfies Partial<WorkbenchState>;
+
 export function initialState(online: boolean): WorkbenchState {
   return {
+    ...kNoStatement,
     engineReady: false,
     engineVersion: '',
     engineLoadFailure: null,
     online,
     outboundBytes: 0,
-    statement: null,
     revision: 0,
     intake: 0,
     shownIntake: 0,
-    pendingRevision: null,
-    unsavedEdits: false,
-    merged: false,
-    continuityChecks: [],
-    duplicateHints: [],
-    parseDurationMs: null,
-    engineLabel: null,
-    filter: 'all',
-    search: '',
-    highlightedRow: null,
     jumpRequest: 0,
-    rowEdit: null,
-    editError: null,
-    balanceEdit: null,
-    receipt: null,
     exporting: null,
     error: null,
     loading: null,
