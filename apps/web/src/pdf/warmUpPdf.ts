@@ -9,15 +9,19 @@ const kLines = [
 ];
 
 export function warmUpPdf(): Uint8Array {
-  const text = kLines.map((line, index) => `BT /F1 10 Tf 72 ${720 - 14 * index} Td (${line}) Tj ET`);
+  // The first line in bold: statements set their headings so.
+  const text = kLines.map(
+    (line, index) => `BT /F${index === 0 ? 2 : 1} 10 Tf 72 ${720 - 14 * index} Td (${line}) Tj ET`,
+  );
   const content = text.join('\n');
   const objects = [
     '<< /Type /Catalog /Pages 2 0 R >>',
     '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
     '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R ' +
-      '/Resources << /Font << /F1 5 0 R >> >> >>',
+      '/Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> >>',
     `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
     '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>',
   ];
   let pdf = '%PDF-1.4\n';
   const offsets: number[] = [];
