@@ -3,6 +3,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 
 import { browserModuleLoader, createStatementEngine } from './engine/engine.js';
+import { desktopChannel, nativeCommands } from './native/commands.js';
 import { watchOutboundBytes } from './outbound.js';
 import { preparePdfText } from './pdf/pdfText.js';
 import { warmUpPdf } from './pdf/warmUpPdf.js';
@@ -10,6 +11,7 @@ import type { PdfText } from './pdf/pdfText.js';
 import './styles.css';
 import { App } from './ui/App.js';
 import { createWorkbench } from './workbench/effects.js';
+import { createWatchFolder } from './workbench/watchFolder.js';
 import { initialState } from './workbench/state.js';
 import { createStore } from './workbench/store.js';
 
@@ -46,6 +48,8 @@ async function fetchBytes(path: string) {
   return { status: response.status, bytes: new Uint8Array(await response.arrayBuffer()) };
 }
 
+const channel = desktopChannel();
+const native = channel ? nativeCommands(channel) : null;
 const store = createStore(initialState(navigator.onLine));
 const workbench = createWorkbench(store, {
   engine: createStatementEngine(browserModuleLoader(new URL('engine/', base).href)),
@@ -54,15 +58,20 @@ const workbench = createWorkbench(store, {
   download,
   now: () => performance.now(),
   warmUpPdf,
+  native,
 });
+const watchFolder = native
+  ? createWatchFolder({ getState: () => store.getState().watch, dispatch: store.dispatch, commands: native })
+  : null;
 
 window.addEventListener('online', () => store.dispatch({ type: 'online', online: true }));
 window.addEventListener('offline', () => store.dispatch({ type: 'online', online: false }));
 watchOutboundBytes((bytes) => store.dispatch({ type: 'outboundBytes', bytes }));
+void workbench.startDesktop();
 void workbench.startEngine();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App store={store} workbench={workbench} />
+    <App store={store} workbench={workbench} watchFolder={watchFolder} />
   </StrictMode>,
 );

@@ -101,3 +101,26 @@ export const kInvalidAmount = 'Enter a valid amount like -162.50 or 500.00';
 export const kInvalidDate = 'Date must be YYYY-MM-DD';
 export const kEmptyDescription = 'Description cannot be empty';
 export const kReconcileFailedPrefix = 'Could not re-reconcile the statement: ';
+
+// Desktop mode.
+export const kDesktopBadge = 'DESKTOP NATIVE';
+export const desktopPlatform = (os: string, arch: string, ocrEngine: string) =>
+  `${os}/${arch} · OCR: ${ocrEngine}`;
+export const kOpenNative = 'Open Disk PDF (Native)';
+export const kOpenOcr = 'Offline OCR Scanned PDF…';
+export const kOpenOcrTip =
+  'Force 100% local on-device OCR on scanned image-only bank statements';
+export const kDirectDiskSave = 'Direct Disk Save';
+export const kWatchFolderToggle = 'Watch Folder';
+export const kWatchFolderActive = 'Watch Folder: ACTIVE';
+export const nativeOcrRunning = (name: string) => `Running 100% offline local OCR on ${name}…`;
+export const nativeParsing = (name: string) =>
+  `Parsing ${name} with the native desktop engine…`;
+export const imageOnlyScan = (name: string) =>
+  `Image-only scan detected (${name}) · Running 100% offline local OCR…`;
+export const ocrLabel = (engine: string) => `Offline OCR (${engine})`;
+export const nativeLabel = (engine: string) => `Native (${engine})`;
+export const kNativeParseFailedPrefix = 'Native desktop PDF parse failed: ';
+export const kNativeExportFailedPrefix = 'Native disk export failed: ';
+export const savedTo = (outputPath: string, sha256: string) =>
+  `Saved to ${outputPath} · SHA-256 ${sha256.slice(0, 12)}…`;

@@ -5,13 +5,16 @@ import type { ChangeEvent } from 'react';
 import type { Workbench } from '../workbench/effects.js';
 import type { Store } from '../workbench/store.js';
 import { Banners } from './Banners.js';
-import { useWorkbenchState, WorkbenchContext } from './context.js';
+import type { WatchFolderFlows } from '../workbench/watchFolder.js';
+import { useWorkbenchContext, useWorkbenchState, WorkbenchContext } from './context.js';
+import { DesktopBar } from './DesktopBar.js';
 import { ExportBar } from './ExportBar.js';
 import { FileBar } from './FileBar.js';
 import { Intake } from './Intake.js';
 import { Ledger } from './Ledger.js';
 import { ReconCard } from './ReconCard.js';
 import { TopBar } from './TopBar.js';
+import { WatchFolderPanel } from './WatchFolderPanel.js';
 
 function Workspace() {
   const { statement, unsavedEdits, shownIntake } = useWorkbenchState();
@@ -42,11 +45,41 @@ function Workspace() {
   );
 }
 
-export function App({ store, workbench }: { store: Store; workbench: Workbench }) {
+// Desktop mode: the tools bar, the Watch Folder panel under it, and the watcher's status
+// followed every 3 seconds for the life of the page, whether the panel is open or not.
+function Desktop() {
+  const { runtimeInfo, watch } = useWorkbenchState();
+  const { store, watchFolder } = useWorkbenchContext();
+  useEffect(() => {
+    if (runtimeInfo && watchFolder) return watchFolder.startStatusRefresh();
+  }, [runtimeInfo, watchFolder]);
+  if (!runtimeInfo || !watchFolder) return null;
+  return (
+    <>
+      <DesktopBar
+        watchOpen={watch.open}
+        watchRunning={watch.status?.running === true}
+        onToggleWatch={() => store.dispatch({ type: 'watchToggled' })}
+      />
+      <WatchFolderPanel
+        state={watch}
+        os={runtimeInfo.os}
+        dispatch={store.dispatch}
+        flows={watchFolder}
+      />
+    </>
+  );
+}
+
+export function App(props: {
+  store: Store;
+  workbench: Workbench;
+  watchFolder: WatchFolderFlows | null;
+}) {
+  const { workbench } = props;
   const chooser = useRef<HTMLInputElement>(null);
   const context = useRef({
-    store,
-    workbench,
+    ...props,
     openChooser: () => chooser.current?.click(),
   }).current;
 
@@ -61,6 +94,7 @@ export function App({ store, workbench }: { store: Store; workbench: Workbench }
     <WorkbenchContext.Provider value={context}>
       <TopBar />
       <main className="workspace">
+        <Desktop />
         <Banners />
         <Workspace />
       </main>

@@ -5,7 +5,13 @@ import * as texts from '../texts.js';
 import { useWorkbenchState } from './context.js';
 
 export function TopBar() {
-  const { engineReady, engineVersion, outboundBytes, online } = useWorkbenchState();
+  const { engineReady, engineVersion, outboundBytes, online, runtimeInfo } = useWorkbenchState();
+  // The desktop names its native engine; a browser the in-page one once it is loaded.
+  const engineText = runtimeInfo
+    ? runtimeInfo.engineVersion
+    : engineReady
+      ? engineVersion
+      : texts.kEngineLoading;
   const bar = useRef<HTMLElement>(null);
   // The ledger's sticky column headers sit right under the bar, whatever its height.
   useLayoutEffect(() => {
@@ -30,7 +36,7 @@ export function TopBar() {
       </div>
       <div className="pills">
         <span className="pill pill-engine" data-testid="engine-pill">
-          {engineReady ? engineVersion : texts.kEngineLoading}
+          {engineText}
         </span>
         <span className={`pill ${outboundBytes > 0 ? 'pill-red' : ''}`} data-testid="traffic-pill">
           {texts.outboundTraffic(outboundBytes)}

@@ -2,12 +2,15 @@
 import { createContext, useContext, useSyncExternalStore } from 'react';
 
 import type { Workbench } from '../workbench/effects.js';
+import type { WatchFolderFlows } from '../workbench/watchFolder.js';
 import type { Action, WorkbenchState } from '../workbench/state.js';
 import type { Store } from '../workbench/store.js';
 
 export interface WorkbenchContextValue {
   store: Store;
   workbench: Workbench;
+  // Desktop mode's Watch Folder; null in a browser.
+  watchFolder: WatchFolderFlows | null;
   openChooser(): void;
 }
 

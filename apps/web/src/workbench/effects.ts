@@ -2,6 +2,8 @@
 // dispatch what came back. Results are tagged with the intake or revision they started from, so
 // a late answer never replaces a newer statement (the reducer drops it).
 import type { StatementEngine } from '../engine/engine.js';
+import { base64Of, lastPathSegment } from '../native/commands.js';
+import type { NativeCommands } from '../native/commands.js';
 import type { PdfText } from '../pdf/pdfText.js';
 import type {
   ExportFormat,
@@ -30,6 +32,22 @@ export interface Services {
   now(): number;
   // A small PDF read once at start-up (see startEngine).
   warmUpPdf?(): Uint8Array;
+  // The desktop app's commands, when the page runs in its window.
+  native?: NativeCommands | null;
+}
+
+// The name and extension a save dialog suggests for each export.
+export function suggestedSaveName(fileName: string, format: ExportFormat) {
+  const base = fileName.replace(/\.pdf$/i, '') || 'statement';
+  const names: Record<ExportFormat, [string, string]> = {
+    qbo: [`${base}.qbo`, 'qbo'],
+    iif: [`${base}.iif`, 'iif'],
+    xero: [`${base}_xero.csv`, 'csv'],
+    xlsx: [`${base}_audit.xlsx`, 'xlsx'],
+    csv: [`${base}.csv`, 'csv'],
+  };
+  const [name, extension] = names[format];
+  return { name, extension };
 }
 
 export interface Sample {
@@ -56,12 +74,29 @@ export function createWorkbench(store: Store, services: Services) {
   const { dispatch, getState } = store;
   const { engine } = services;
 
+  // Desktop mode: the shell's channel is there and answered at load.
+  const desktop = (): NativeCommands | null =>
+    services.native && getState().runtimeInfo ? services.native : null;
+  // The Tesseract program named in the Watch Folder panel, if any.
+  const tesseractPath = (): string | null => getState().watch.tesseractPath.trim() || null;
+
+  // Start-up in the desktop window: the runtime information decides the mode once.
+  async function startDesktop(): Promise<void> {
+    if (!services.native) return;
+    try {
+      dispatch({ type: 'runtimeInfo', info: await services.native.desktopRuntimeInfo() });
+    } catch {
+      // browser mode
+    }
+  }
+
   // The first file's parse also compiles the engine's and the PDF library's code: a small
   // statement read once at start-up takes that cost before the user is waiting.
   async function warmUp(): Promise<void> {
     if (!services.warmUpPdf) return;
     try {
-      await statementOf({ name: 'warm-up.pdf', bytes: services.warmUpPdf() });
+      const spans = await pageSpansOf(services.warmUpPdf());
+      await engine.parseStatementSpans(JSON.stringify(spans), 'warm-up.pdf');
     } catch {
       // only a head start; the user's own files report their failures
     }
@@ -94,11 +129,40 @@ export function createWorkbench(store: Store, services: Services) {
     return startEngine();
   }
 
-  async function statementOf(file: PdfFile): Promise<string> {
+  async function pageSpansOf(bytes: Uint8Array) {
     const pdf = await services.pdfText();
-    const spans = await pdf.pageSpans(file.bytes);
-    if (spans.length === 0) throw new Error(texts.noTextGlyphs(file.name));
-    return engine.parseStatementSpans(JSON.stringify(spans), file.name);
+    return pdf.pageSpans(bytes);
+  }
+
+  // One file's statement as JSON text. A file without text goes to the desktop's OCR, which
+  // a browser does not have; the desktop parses natively what the page read.
+  async function statementOf(
+    file: PdfFile,
+    intake: number,
+  ): Promise<{ json: string; ocrLabel: string | null }> {
+    let spans = await pageSpansOf(file.bytes);
+    const native = desktop();
+    let ocrLabel: string | null = null;
+    if (spans.length === 0) {
+      if (!native) throw new Error(texts.noTextGlyphs(file.name));
+      if (getState().intake === intake) {
+        dispatch({ type: 'loading', text: texts.imageOnlyScan(file.name) });
+      }
+      const extraction = await native.ocrPdfSpans(base64Of(file.bytes), tesseractPath());
+      spans = extraction.spans;
+      ocrLabel = texts.ocrLabel(extraction.engine);
+    }
+    if (!native) {
+      return { json: await engine.parseStatementSpans(JSON.stringify(spans), file.name), ocrLabel };
+    }
+    const reply = await native.parseAndReconcile({
+      spans,
+      filePath: null,
+      fileName: file.name,
+      forceOcr: false,
+      tesseractPath: null,
+    });
+    return { json: JSON.stringify(reply.statement), ocrLabel };
   }
 
   // Starts an intake: every later result of an older intake is dropped from here on.
@@ -111,7 +175,12 @@ export function createWorkbench(store: Store, services: Services) {
     const started = services.now();
     try {
       const statements: string[] = [];
-      for (const file of files) statements.push(await statementOf(file));
+      let engineLabel: string | null = null;
+      for (const file of files) {
+        const { json, ocrLabel } = await statementOf(file, intake);
+        statements.push(json);
+        engineLabel = ocrLabel ?? engineLabel;
+      }
       let result;
       if (statements.length === 1) {
         const statement = JSON.parse(statements[0]) as StatementResult;
@@ -131,10 +200,54 @@ export function createWorkbench(store: Store, services: Services) {
       dispatch({
         type: 'intakeSucceeded',
         intake,
-        result: { ...result, parseDurationMs, engineLabel: null },
+        result: { ...result, parseDurationMs, engineLabel },
       });
     } catch (error) {
       dispatch({ type: 'intakeFailed', intake, error: texts.kParseFailedPrefix + messageOf(error) });
+    }
+  }
+
+  // Open a PDF by path through the desktop's dialog; the desktop reads it (with OCR when asked).
+  async function nativeOpen(forceOcr: boolean): Promise<void> {
+    const native = desktop();
+    if (!native) return;
+    let path: string | null;
+    try {
+      path = await native.pickPdfFile();
+    } catch (error) {
+      dispatch({ type: 'error', text: texts.kNativeParseFailedPrefix + messageOf(error) });
+      return;
+    }
+    if (!path) return;
+    const name = lastPathSegment(path) || 'statement.pdf';
+    const intake = beginIntake(forceOcr ? texts.nativeOcrRunning(name) : texts.nativeParsing(name));
+    try {
+      const reply = await native.parseAndReconcile({
+        spans: null,
+        filePath: path,
+        fileName: name,
+        forceOcr,
+        tesseractPath: tesseractPath(),
+      });
+      const label = reply.usedOcr ? texts.ocrLabel : texts.nativeLabel;
+      dispatch({
+        type: 'intakeSucceeded',
+        intake,
+        result: {
+          statement: reply.statement,
+          merged: false,
+          continuityChecks: [],
+          duplicateHints: [],
+          parseDurationMs: Math.max(1, reply.durationMs),
+          engineLabel: label(reply.extractionEngine),
+        },
+      });
+    } catch (error) {
+      dispatch({
+        type: 'intakeFailed',
+        intake,
+        error: texts.kNativeParseFailedPrefix + messageOf(error),
+      });
     }
   }
 
@@ -232,12 +345,43 @@ export function createWorkbench(store: Store, services: Services) {
     if (next) return reconcile(next);
   }
 
+  // Desktop mode with direct disk save: a save dialog, then the desktop writes the file.
+  async function saveToDisk(
+    native: NativeCommands,
+    statement: StatementResult,
+    format: ExportFormat,
+  ): Promise<ExportReceipt | null> {
+    const { name, extension } = suggestedSaveName(statement.metadata.fileName, format);
+    const path = await native.pickSavePath(name, extension);
+    if (!path) return null;
+    const reply = await native.saveExport(JSON.stringify(statement), format, path);
+    return {
+      // The file the user saved, which need not carry the writer's suggested name.
+      filename: lastPathSegment(reply.outputPath),
+      exportedCount: reply.exportedCount,
+      totalCount: reply.totalCount,
+      byteSize: reply.byteSize,
+      preview: texts.savedTo(reply.outputPath, reply.sha256),
+    };
+  }
+
   async function exportAs(format: ExportFormat): Promise<void> {
     const state = getState();
     if (!canExport(state) || !state.statement) return;
-    const { revision } = state;
-    const json = JSON.stringify(state.statement);
+    const { revision, statement } = state;
+    const native = state.directDiskSave ? desktop() : null;
     dispatch({ type: 'exportStarted', format });
+    if (native) {
+      try {
+        const receipt = await saveToDisk(native, statement, format);
+        if (receipt) dispatch({ type: 'exported', revision, receipt });
+        else dispatch({ type: 'exportCancelled' });
+      } catch (error) {
+        dispatch({ type: 'exportFailed', error: texts.kNativeExportFailedPrefix + messageOf(error) });
+      }
+      return;
+    }
+    const json = JSON.stringify(statement);
     try {
       let receipt: ExportReceipt;
       if (format === 'xlsx') {
@@ -269,6 +413,8 @@ export function createWorkbench(store: Store, services: Services) {
   }
 
   return {
+    startDesktop,
+    nativeOpen,
     startEngine,
     parseFiles,
     intakeFiles,

@@ -1,6 +1,7 @@
 // The Workbench's state transitions, pure: state + action -> state.
 import { balanceInputText, rowEditOf, shareUnchanged } from './edits.js';
 import { kNoStatement } from './state.js';
+import { isWatchAction, watchReducer } from './watchFolder.js';
 import type { Action, WorkbenchState } from './state.js';
 
 // Whatever is being typed is dropped, never committed, when the statement under it goes.
@@ -11,7 +12,15 @@ const closedEditors = {
 } as const;
 
 export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
+  if (isWatchAction(action)) {
+    const watch = watchReducer(state.watch, action);
+    return watch === state.watch ? state : { ...state, watch };
+  }
   switch (action.type) {
+    case 'runtimeInfo':
+      return { ...state, runtimeInfo: action.info };
+    case 'directDiskSave':
+      return { ...state, directDiskSave: action.on };
     case 'engineLoaded':
       return {
         ...state,
@@ -159,6 +168,8 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
       // A receipt speaks of the statement it was made from; a newer one gets none.
       if (action.revision !== state.revision) return { ...state, exporting: null };
       return { ...state, exporting: null, receipt: action.receipt, unsavedEdits: false };
+    case 'exportCancelled':
+      return { ...state, exporting: null };
     case 'exportFailed':
       return { ...state, exporting: null, error: action.error };
   }

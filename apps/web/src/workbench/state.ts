@@ -1,5 +1,8 @@
 // The Workbench's one state record and the actions that change it. The reducer is pure; the
 // effects (effects.ts) call the engine and dispatch what came back.
+import type { DesktopRuntimeInfo } from '../native/commands.js';
+import { initialWatchState } from './watchFolder.js';
+import type { WatchAction, WatchState } from './watchFolder.js';
 import type {
   ContinuityCheck,
   DuplicateHint,
@@ -32,6 +35,12 @@ export interface BalanceEdit {
 }
 
 export interface WorkbenchState {
+  // The desktop app's answer at load; its presence means desktop mode.
+  runtimeInfo: DesktopRuntimeInfo | null;
+  // Desktop mode: exports go through a save dialog straight to disk instead of a download.
+  directDiskSave: boolean;
+  // Desktop mode: the Watch Folder panel and the watcher's last status.
+  watch: WatchState;
   engineReady: boolean;
   engineVersion: string;
   engineLoadFailure: string | null;
@@ -95,6 +104,9 @@ export const kNoStatement = {
 export function initialState(online: boolean): WorkbenchState {
   return {
     ...kNoStatement,
+    runtimeInfo: null,
+    directDiskSave: true,
+    watch: initialWatchState(),
     engineReady: false,
     engineVersion: '',
     engineLoadFailure: null,
@@ -121,6 +133,9 @@ export interface IntakeResult {
 }
 
 export type Action =
+  | WatchAction
+  | { type: 'runtimeInfo'; info: DesktopRuntimeInfo }
+  | { type: 'directDiskSave'; on: boolean }
   | { type: 'engineLoaded'; version: string }
   | { type: 'engineFailed'; reason: string }
   | { type: 'engineRetrying' }
@@ -151,4 +166,5 @@ export type Action =
   | { type: 'reconcileFailed'; revision: number; error: string }
   | { type: 'exportStarted'; format: ExportFormat }
   | { type: 'exported'; revision: number; receipt: ExportReceipt }
+  | { type: 'exportCancelled' }
   | { type: 'exportFailed'; error: string };
