@@ -124,3 +124,9 @@ export const kNativeParseFailedPrefix = 'Native desktop PDF parse failed: ';
 export const kNativeExportFailedPrefix = 'Native disk export failed: ';
 export const savedTo = (outputPath: string, sha256: string) =>
   `Saved to ${outputPath} · SHA-256 ${sha256.slice(0, 12)}…`;
+
+// Edit history.
+export const kUndo = 'Undo';
+export const kRedo = 'Redo';
+export const kUndoTip = 'Undo the last edit (Ctrl+Z)';
+export const kRedoTip = 'Redo the edit undone last (Ctrl+Shift+Z)';

@@ -34,6 +34,23 @@ function Workspace() {
     return () => window.removeEventListener('beforeunload', ask);
   }, [unsavedEdits]);
 
+  // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) step through the edits, except inside a text field,
+  // where they undo typing as usual.
+  const { workbench } = useWorkbenchContext();
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+      const target = event.target as HTMLElement | null;
+      if (target?.closest('input, textarea, [contenteditable="true"]')) return;
+      const key = event.key.toLowerCase();
+      if (key !== 'z' && key !== 'y') return;
+      event.preventDefault();
+      void (key === 'y' || event.shiftKey ? workbench.redo() : workbench.undo());
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [workbench]);
+
   if (!statement) return <Intake />;
   return (
     <>

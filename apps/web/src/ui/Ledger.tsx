@@ -224,6 +224,28 @@ export function Ledger({ statement }: { statement: StatementResult }) {
       <div className="ledger-tools">
         <FilterTabs counts={counts} active={state.filter} />
         <span className="ledger-hint">{texts.kLedgerHint}</span>
+        <span className="history-buttons">
+          <button
+            type="button"
+            className="button button-small"
+            title={texts.kUndoTip}
+            aria-keyshortcuts="Control+Z"
+            disabled={state.undo.length === 0}
+            onClick={() => void workbench.undo()}
+          >
+            {texts.kUndo}
+          </button>
+          <button
+            type="button"
+            className="button button-small"
+            title={texts.kRedoTip}
+            aria-keyshortcuts="Control+Shift+Z"
+            disabled={state.redo.length === 0}
+            onClick={() => void workbench.redo()}
+          >
+            {texts.kRedo}
+          </button>
+        </span>
         <input
           type="search"
           className="search"

@@ -305,7 +305,13 @@ export function createWorkbench(store: Store, services: Services) {
 
   async function reconcile(statement: StatementResult, rowSaved = false): Promise<void> {
     dispatch({ type: 'statementEdited', statement, rowSaved });
-    const revision = getState().revision;
+    await reconcileShown();
+  }
+
+  // Re-reconciles the statement on screen; the answer is dropped if it changed meanwhile.
+  async function reconcileShown(): Promise<void> {
+    const { statement, revision } = getState();
+    if (!statement) return;
     try {
       const json = await engine.reconcileStatementJson(JSON.stringify(statement));
       dispatch({ type: 'reconciled', revision, statement: JSON.parse(json) as StatementResult });
@@ -316,6 +322,13 @@ export function createWorkbench(store: Store, services: Services) {
         error: texts.kReconcileFailedPrefix + messageOf(error),
       });
     }
+  }
+
+  // Undo and redo restore the statement of a step and reconcile it again.
+  function stepHistory(back: boolean): Promise<void> | undefined {
+    const { revision } = getState();
+    dispatch({ type: 'historyStep', back });
+    if (getState().revision !== revision) return reconcileShown();
   }
 
   function saveRowEdit(): Promise<void> | undefined {
@@ -413,6 +426,8 @@ export function createWorkbench(store: Store, services: Services) {
   }
 
   return {
+    undo: () => stepHistory(true),
+    redo: () => stepHistory(false),
     startDesktop,
     nativeOpen,
     startEngine,

@@ -1,8 +1,24 @@
 // The Workbench's state transitions, pure: state + action -> state.
 import { balanceInputText, rowEditOf, shareUnchanged } from './edits.js';
+import type { StatementResult } from '../records.js';
 import { kNoStatement } from './state.js';
 import { isWatchAction, watchReducer } from './watchFolder.js';
 import type { Action, WorkbenchState } from './state.js';
+
+// Edits kept for undo; older ones are forgotten.
+export const kHistoryLimit = 200;
+
+// The statement replaced by an edit or a step through the history: it waits for its
+// re-reconcile, and the receipt no longer speaks of it.
+function replaced(state: WorkbenchState, statement: StatementResult) {
+  return {
+    statement,
+    revision: state.revision + 1,
+    pendingRevision: state.revision + 1,
+    unsavedEdits: true,
+    receipt: null,
+  };
+}
 
 // Whatever is being typed is dropped, never committed, when the statement under it goes.
 const closedEditors = {
@@ -61,6 +77,8 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         ...state,
         ...closedEditors,
         statement: result.statement,
+        undo: [],
+        redo: [],
         shownIntake: action.intake,
         revision: state.revision + 1,
         pendingRevision: null,
@@ -143,12 +161,19 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         ...state,
         // A sign flipped or a balance typed meanwhile leaves another row's open edit as it is.
         ...(action.rowSaved ? { rowEdit: null, editError: null } : {}),
-        statement: action.statement,
-        revision: state.revision + 1,
-        pendingRevision: state.revision + 1,
-        unsavedEdits: true,
-        receipt: null,
+        ...replaced(state, action.statement),
+        undo: [...state.undo, state.statement].slice(-kHistoryLimit),
+        redo: [],
       };
+    case 'historyStep': {
+      const from = action.back ? state.undo : state.redo;
+      const to = action.back ? state.redo : state.undo;
+      const target = from[from.length - 1];
+      if (!state.statement || !target) return state;
+      const moved = { [action.back ? 'undo' : 'redo']: from.slice(0, -1) };
+      const kept = { [action.back ? 'redo' : 'undo']: [...to, state.statement] };
+      return { ...state, ...closedEditors, ...replaced(state, target), ...moved, ...kept };
+    }
     case 'reconciled':
       if (action.revision !== state.revision || !state.statement) return state;
       return {

@@ -59,6 +59,9 @@ export interface WorkbenchState {
   pendingRevision: number | null;
   // Rows or balances edited since the statement arrived or was last exported.
   unsavedEdits: boolean;
+  // The statements before each edit (newest last), and those undone since.
+  undo: StatementResult[];
+  redo: StatementResult[];
 
   merged: boolean;
   continuityChecks: ContinuityCheck[];
@@ -87,6 +90,8 @@ export const kNoStatement = {
   statement: null,
   pendingRevision: null,
   unsavedEdits: false,
+  undo: [],
+  redo: [],
   merged: false,
   continuityChecks: [],
   duplicateHints: [],
@@ -162,6 +167,8 @@ export type Action =
   // The statement with the user's change applied, before the engine re-reconciles it;
   // `rowSaved` when the change is the open row edit's.
   | { type: 'statementEdited'; statement: StatementResult; rowSaved?: boolean }
+  // One step back (undo) or forward (redo) through the edits.
+  | { type: 'historyStep'; back: boolean }
   | { type: 'reconciled'; revision: number; statement: StatementResult }
   | { type: 'reconcileFailed'; revision: number; error: string }
   | { type: 'exportStarted'; format: ExportFormat }
