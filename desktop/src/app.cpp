@@ -16,7 +16,8 @@ namespace tallyvale::desktop {
 namespace {
 
 int run_window(const AppArgs& args) {
-  std::unique_ptr<Shell> shell = make_shell(ShellOptions{.automation = args.automation});
+  std::unique_ptr<Shell> shell = make_shell(
+      ShellOptions{.automation = args.automation, .dialog_answers = args.dialog_answers});
   CommandContext context{.dialogs = &shell->dialogs()};
   Result<bool> ran = [&] {
     CommandRunner runner(command_table(), context, [&shell](std::function<void()> task) {

@@ -3,6 +3,7 @@
 #include "app_args.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tallyvale::desktop {
 
@@ -10,6 +11,13 @@ namespace {
 
 bool has(const std::vector<std::string>& args, std::string_view flag) {
   return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+// The argument after the first `flag`; empty when the flag comes last, nothing without it.
+std::optional<std::string> value_of(const std::vector<std::string>& args, std::string_view flag) {
+  const auto found = std::find(args.begin(), args.end(), flag);
+  if (found == args.end()) return std::nullopt;
+  return std::next(found) == args.end() ? std::string() : *std::next(found);
 }
 
 }  // namespace
@@ -31,6 +39,7 @@ AppArgs parse_app_args(const std::vector<std::string>& args) {
     return result;
   }
   result.automation = has(args, "--automation");
+  result.dialog_answers = value_of(args, "--dialog-answers");
   return result;
 }
 

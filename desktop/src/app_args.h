@@ -15,6 +15,10 @@ struct AppArgs {
   std::optional<std::string> samples_dir;
   // Window mode only: lets WebKitWebDriver drive the window.
   bool automation = false;
+  // Window mode only, a test facility: the argument after the first "--dialog-answers" names the
+  // file that answers every dialog instead of the screen (empty when nothing follows, which still
+  // keeps dialogs from showing). "--automation" never implies it.
+  std::optional<std::string> dialog_answers;
 };
 
 // Scans every argument, the program path included; "--version"/"-V" wins over everything.

@@ -44,12 +44,16 @@ using CommandHandler = std::function<void(std::string name, std::string args_jso
 
 struct ShellOptions {
   bool automation = false;  // let WebKitWebDriver (or another automation client) drive the window
+  // A test facility: every dialog is answered from this file and none is shown (see
+  // answer_file_dialogs.h). Never implied by `automation`.
+  std::optional<std::string> dialog_answers;
 };
 
 class Shell {
  public:
   virtual ~Shell() = default;
 
+  // The native dialogs, or the answers file's when the options name one.
   virtual Dialogs& dialogs() = 0;
 
   // Queues `task` to run on the window's thread; callable from any thread. Tasks queued after

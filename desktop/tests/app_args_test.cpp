@@ -12,6 +12,7 @@ TEST(AppArgs, ChoosesTheMode) {
     AppMode mode;
     std::optional<std::string> samples_dir;
     bool automation;
+    std::optional<std::string> dialog_answers = std::nullopt;
   };
   const Case cases[] = {
       {{"tallyvale"}, AppMode::kWindow, std::nullopt, false},
@@ -43,6 +44,33 @@ TEST(AppArgs, ChoosesTheMode) {
       {{"tallyvale", "--samples-dir", "/s"}, AppMode::kWindow, std::nullopt, false},
       {{"tallyvale", "--whatever", "x"}, AppMode::kWindow, std::nullopt, false},
       {{"tallyvale", "--automation"}, AppMode::kWindow, std::nullopt, true},
+      // Dialogs answered from a file need their own option; automation alone never does it.
+      {{"tallyvale", "--automation", "--dialog-answers", "/t/answers"},
+       AppMode::kWindow,
+       std::nullopt,
+       true,
+       "/t/answers"},
+      {{"tallyvale", "--dialog-answers", "answers"},
+       AppMode::kWindow,
+       std::nullopt,
+       false,
+       "answers"},
+      {{"tallyvale", "--dialog-answers", "/a", "--dialog-answers", "/b"},
+       AppMode::kWindow,
+       std::nullopt,
+       false,
+       "/a"},
+      // Given without a file it still holds, so that no dialog shows.
+      {{"tallyvale", "--automation", "--dialog-answers"}, AppMode::kWindow, std::nullopt, true, ""},
+      // Only the window has dialogs.
+      {{"tallyvale", "--headless-selftest", "--dialog-answers", "/a"},
+       AppMode::kSelfTest,
+       std::nullopt,
+       false},
+      {{"tallyvale", "--version", "--dialog-answers", "/a"},
+       AppMode::kVersion,
+       std::nullopt,
+       false},
       // The program path is scanned too.
       {{"--version"}, AppMode::kVersion, std::nullopt, false},
   };
@@ -55,6 +83,7 @@ TEST(AppArgs, ChoosesTheMode) {
     EXPECT_EQ(args.mode, c.mode);
     EXPECT_EQ(args.samples_dir, c.samples_dir);
     EXPECT_EQ(args.automation, c.automation);
+    EXPECT_EQ(args.dialog_answers, c.dialog_answers);
   }
 }
 

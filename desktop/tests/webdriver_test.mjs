@@ -1,13 +1,14 @@
 // Starts the real desktop app under its own Xvfb display and drives it with WebKitWebDriver:
 // the Workbench loads from the app's origin and reconciles a sample with its own WebAssembly
-// engine, the command channel answers, and a parse of the Chase sample by path comes back
-// through the worker thread.
+// engine, the command channel answers, a parse of the Chase sample by path comes back
+// through the worker thread, and the three dialog commands reply what the dialog answers file
+// says (the app runs with --dialog-answers, so no dialog is ever shown).
 // Usage: node webdriver_test.mjs <path to tallyvale> <samples folder>
 // With TALLYVALE_SCREENSHOT_DIR set, screenshots of the window are saved there.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -29,6 +30,8 @@ const outputWaiters = [];
 let driverUrl;
 let sessionId;
 let runtimeDir;
+let dialogDir;  // the dialog answers file and its record of questions
+let answersFile;
 
 // Xvfb picks a free display itself and writes its number to the given descriptor.
 async function startXvfb() {
@@ -107,6 +110,19 @@ function invoke(command, args) {
   });
 }
 
+// The questions the dialogs were asked since the record was last cleared, one object per dialog.
+function askedQuestions() {
+  const asked = `${answersFile}.asked`;
+  if (!existsSync(asked)) return [];
+  return readFileSync(asked, "utf8").split("\n").filter((line) => line !== "").map((line) => JSON.parse(line));
+}
+
+// Writes the answers the next dialogs take, one line each ("" cancels), and clears the record.
+function answerDialogs(...answers) {
+  rmSync(`${answersFile}.asked`, { force: true });
+  writeFileSync(answersFile, answers.map((answer) => `${answer}\n`).join(""));
+}
+
 function execute(script, args = []) {
   return webdriver("POST", `/session/${sessionId}/execute/sync`, { script, args });
 }
@@ -165,6 +181,9 @@ async function saveScreenshot(name) {
 before(async () => {
   const display = await startXvfb();
   runtimeDir = mkdtempSync(path.join(tmpdir(), "tallyvale-webdriver-"));
+  dialogDir = mkdtempSync(path.join(tmpdir(), "tallyvale-dialogs-"));
+  answersFile = path.join(dialogDir, "answers");
+  writeFileSync(answersFile, "");
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     stdio: ["ignore", "inherit", "pipe"],
@@ -181,7 +200,10 @@ before(async () => {
   const session = await webdriver("POST", "/session", {
     capabilities: {
       alwaysMatch: {
-        "webkitgtk:browserOptions": { binary: path.resolve(appBinary), args: ["--automation"] },
+        "webkitgtk:browserOptions": {
+          binary: path.resolve(appBinary),
+          args: ["--automation", "--dialog-answers", answersFile],
+        },
       },
     },
   });
@@ -196,6 +218,7 @@ after(async () => {
     if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
   }
   if (runtimeDir) rmSync(runtimeDir, { recursive: true, force: true });
+  if (dialogDir) rmSync(dialogDir, { recursive: true, force: true });
 });
 
 test("the window shows the embedded Workbench from the app's origin", async () => {
@@ -302,4 +325,69 @@ test("navigation away from the app's origin is refused", async () => {
   await webdriver("POST", `/session/${sessionId}/timeouts`, { pageLoad: 300000 });
   assert.equal(await webdriver("GET", `/session/${sessionId}/url`), kEntryUrl);
   assert.equal((await invoke("desktop_runtime_info", {})).value.appName, "Tallyvale");
+});
+
+test("the app says at start-up that its dialogs are answered from a file", async () => {
+  await stderrContains(`dialogs are answered from the file '${answersFile}' and never shown`);
+});
+
+test("pick_pdf_file replies the answered path and asks for one PDF", async () => {
+  const pdf = path.join(dialogDir, "Statements", "Relev\u00e9 jan.pdf");
+  answerDialogs(pdf);
+  assert.deepEqual(await invoke("pick_pdf_file", {}), { value: pdf, keys: null });
+  assert.deepEqual(askedQuestions(), [{
+    dialog: "open_file",
+    title: "Select Local Bank Statement PDF",
+    suggestedName: null,
+    filter: { name: "PDF Bank Statement", extension: "pdf" },
+    answer: pdf,
+    error: null,
+  }]);
+  assert.equal(readFileSync(answersFile, "utf8"), "");
+});
+
+test("pick_directory asks with the page's title and replies null when cancelled", async () => {
+  const inbox = path.join(dialogDir, "inbox");
+  answerDialogs(inbox, "");
+  assert.deepEqual(await invoke("pick_directory", { title: "Choose Watch Folder Inbox" }), {
+    value: inbox,
+    keys: null,
+  });
+  assert.deepEqual(await invoke("pick_directory", {}), { value: null, keys: null });
+  assert.deepEqual(askedQuestions(), [
+    { dialog: "choose_folder", title: "Choose Watch Folder Inbox", suggestedName: null, filter: null,
+      answer: inbox, error: null },
+    { dialog: "choose_folder", title: null, suggestedName: null, filter: null, answer: null, error: null },
+  ]);
+});
+
+test("pick_save_path suggests the export's name with one extension filter", async () => {
+  const target = path.join(dialogDir, "out", "chase-business-3p-xero.csv");
+  answerDialogs(target, "");
+  assert.deepEqual(
+    await invoke("pick_save_path", { defaultFilename: "chase-business-3p-xero.csv", extension: ".csv" }),
+    { value: target, keys: null },
+  );
+  assert.deepEqual(
+    await invoke("pick_save_path", { defaultFilename: "chase-business-3p.qbo", extension: "qbo" }),
+    { value: null, keys: null },
+  );
+  assert.deepEqual(askedQuestions(), [
+    { dialog: "save_file", title: "Save Reconciled Accounting Export",
+      suggestedName: "chase-business-3p-xero.csv", filter: { name: "CSV File", extension: "csv" },
+      answer: target, error: null },
+    { dialog: "save_file", title: "Save Reconciled Accounting Export",
+      suggestedName: "chase-business-3p.qbo", filter: { name: "QBO File", extension: "qbo" },
+      answer: null, error: null },
+  ]);
+});
+
+test("a dialog with no answer left is cancelled and says why", async () => {
+  answerDialogs();
+  assert.deepEqual(await invoke("pick_pdf_file", {}), { value: null, keys: null });
+  const cause = `the answers file ${answersFile}: no answer is left`;
+  await stderrContains(`dialog open_file "Select Local Bank Statement PDF" cancelled: ${cause}`);
+  assert.deepEqual(askedQuestions().map(({ answer, error }) => ({ answer, error })), [
+    { answer: null, error: cause },
+  ]);
 });

@@ -1,6 +1,7 @@
 // The web-view backend for Linux: GTK 3 and WebKitGTK 4.1. It serves the embedded page from
 // the app's own scheme, carries command calls over a script message handler with replies,
-// shows native dialogs, and keeps the view on the app's own origin.
+// shows native dialogs (or answers them from a file, for tests), and keeps the view on the app's
+// own origin.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_file_dialogs.h"
 #include "app_identity.h"
 #include "embedded_files.h"
 #include "origin_policy.h"
@@ -172,9 +174,20 @@ bool sandbox_works(std::string& reason) {
 class WebKitGtkShell final : public Shell {
  public:
   explicit WebKitGtkShell(const ShellOptions& options)
-      : options_(options), window_open_(std::make_shared<std::atomic<bool>>(false)) {}
+      : options_(options), window_open_(std::make_shared<std::atomic<bool>>(false)) {
+    if (options_.dialog_answers) {
+      answer_file_dialogs_ =
+          std::make_unique<AnswerFileDialogs>(*options_.dialog_answers, std::cerr);
+      std::cerr << "Tallyvale Desktop: dialogs are answered from the file '"
+                << answer_file_dialogs_->answers_file().string()
+                << "' and never shown (--dialog-answers, a test facility)\n";
+    }
+  }
 
-  Dialogs& dialogs() override { return dialogs_; }
+  Dialogs& dialogs() override {
+    if (answer_file_dialogs_) return *answer_file_dialogs_;
+    return dialogs_;
+  }
 
   void post_to_window_thread(std::function<void()> task) override {
     struct Posted {
@@ -491,7 +504,7 @@ class WebKitGtkShell final : public Shell {
     auto* shell = static_cast<WebKitGtkShell*>(self);
     const std::string name = suggested != nullptr ? suggested : "export";
     const std::optional<std::string> path =
-        shell->dialogs_.save_file("Save Export", name, FileFilter{});
+        shell->dialogs().save_file("Save Export", name, FileFilter{});
     if (!path) {
       webkit_download_cancel(download);
       return TRUE;
@@ -524,6 +537,7 @@ class WebKitGtkShell final : public Shell {
 
   ShellOptions options_;
   GtkDialogs dialogs_;
+  std::unique_ptr<AnswerFileDialogs> answer_file_dialogs_;  // replaces dialogs_ when present
   CommandHandler on_command_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
