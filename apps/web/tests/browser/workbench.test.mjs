@@ -263,6 +263,26 @@ describe('reconciliation and editing', () => {
     await closeWorkbench(page);
   });
 
+  test('Ctrl+Z undoes the fix and Ctrl+Shift+Z makes it again', async () => {
+    const page = await openWorkbench();
+    await loadSample(page, 'tampered');
+    const undo = page.locator('#ledger-panel button:has-text("Undo")');
+    assert.equal(await undo.isDisabled(), true);
+    await editRow(page, 7, { Amount: '-238.87' });
+    const badgeIs = (text) =>
+      page.waitForFunction((text) => document.querySelector('[data-testid="recon-badge"]').textContent === text, text);
+    await badgeIs('RECONCILED · $0.00');
+    await page.locator('#ledger-panel .ledger-hint').click();
+    await page.keyboard.press('Control+z');
+    await badgeIs('DISCREPANCY · +$42.50');
+    assert.equal(await row(page, 7).locator('.col-amount').textContent(), '-$196.37');
+    await page.keyboard.press('Control+Shift+z');
+    await badgeIs('RECONCILED · $0.00');
+    await page.click('#ledger-panel button:has-text("Undo")');
+    await badgeIs('DISCREPANCY · +$42.50');
+    await closeWorkbench(page);
+  });
+
   test('amount and date entry: accepted forms, refusals and their messages', async () => {
     const page = await openWorkbench();
     await loadSample(page, 'chase');
