@@ -51,9 +51,10 @@ async function fetchBytes(path: string) {
 const channel = desktopChannel();
 const native = channel ? nativeCommands(channel) : null;
 const store = createStore(initialState(navigator.onLine));
+const pdfText = sharedPdfText();
 const workbench = createWorkbench(store, {
   engine: createStatementEngine(browserModuleLoader(new URL('engine/', base).href)),
-  pdfText: sharedPdfText(),
+  pdfText,
   fetchBytes,
   download,
   now: () => performance.now(),
@@ -72,6 +73,6 @@ void workbench.startEngine();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App store={store} workbench={workbench} watchFolder={watchFolder} />
+    <App store={store} workbench={workbench} watchFolder={watchFolder} pdfText={pdfText} />
   </StrictMode>,
 );

@@ -130,3 +130,14 @@ export const kUndo = 'Undo';
 export const kRedo = 'Redo';
 export const kUndoTip = 'Undo the last edit (Ctrl+Z)';
 export const kRedoTip = 'Redo the edit undone last (Ctrl+Shift+Z)';
+
+// Source view.
+export const kSourceHeading = 'Source PDF';
+export const sourceCaption = (file: string, page: number, row: number) =>
+  `Row #${row} · ${file} · page ${page}`;
+export const kSourceNotHeld =
+  'This statement was read by the desktop from its file on disk, so the page holds no copy to ' +
+  'show. Drop or choose the PDF to see its pages here.';
+export const kSourceLineNotFound = "The row's line could not be found on this page.";
+export const kSourceFailedPrefix = 'The page could not be drawn: ';
+export const kCloseSource = 'Close';

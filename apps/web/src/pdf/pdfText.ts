@@ -5,8 +5,17 @@ import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { PageSpan } from '../records.js';
 import { spansOfPage } from './spanRules.js';
 
+export interface RenderedPage {
+  spans: PageSpan[];
+  // CSS pixels per PDF point of the drawing.
+  scale: number;
+  pageCount: number;
+}
+
 export interface PdfText {
   pageSpans(bytes: Uint8Array): Promise<PageSpan[]>;
+  // Draws one page into the canvas at the given CSS width and returns its spans.
+  renderPage(bytes: Uint8Array, page: number, canvas: HTMLCanvasElement, width: number): Promise<RenderedPage>;
 }
 
 // Where the files that `vite build` copies from pdfjs-dist live, relative to the page.
@@ -38,9 +47,9 @@ export async function preparePdfText(baseUrl: string): Promise<PdfText> {
   const cMapUrl = new URL(kCMapPath, baseUrl).href;
   const standardFontDataUrl = new URL(kStandardFontPath, baseUrl).href;
 
-  const pageSpans = async (bytes: Uint8Array): Promise<PageSpan[]> => {
-    // pdf.js may take over (detach) the buffer it is given: the caller keeps its bytes.
-    const task = pdfjs.getDocument({
+  // pdf.js may take over (detach) the buffer it is given: the caller keeps its bytes.
+  const open = (bytes: Uint8Array) =>
+    pdfjs.getDocument({
       data: bytes.slice(),
       worker,
       useSystemFonts: true,
@@ -49,6 +58,9 @@ export async function preparePdfText(baseUrl: string): Promise<PdfText> {
       cMapPacked: true,
       standardFontDataUrl,
     });
+
+  const pageSpans = async (bytes: Uint8Array): Promise<PageSpan[]> => {
+    const task = open(bytes);
     try {
       const document = await task.promise;
       const spans: PageSpan[] = [];
@@ -68,5 +80,45 @@ export async function preparePdfText(baseUrl: string): Promise<PdfText> {
     }
   };
 
-  return { pageSpans };
+  // The source view shows one file at a time: its document stays open until another is shown.
+  let shown: { bytes: Uint8Array; task: pdfjs.PDFDocumentLoadingTask } | null = null;
+  let drawing: pdfjs.RenderTask | null = null;
+
+  const renderPage = async (
+    bytes: Uint8Array,
+    number: number,
+    canvas: HTMLCanvasElement,
+    width: number,
+  ): Promise<RenderedPage> => {
+    if (shown?.bytes !== bytes) {
+      const previous = shown;
+      shown = { bytes, task: open(bytes) };
+      if (previous) void previous.task.destroy();
+    }
+    const document = await shown.task.promise;
+    const page = await document.getPage(Math.min(Math.max(1, number), document.numPages));
+    try {
+      const { height } = page.getViewport({ scale: 1 });
+      const scale = width / page.getViewport({ scale: 1 }).width;
+      const viewport = page.getViewport({ scale: scale * devicePixelRatio });
+      canvas.width = Math.floor(viewport.width);
+      canvas.height = Math.floor(viewport.height);
+      canvas.style.width = `${width}px`;
+      canvas.style.height = `${Math.floor(viewport.height / devicePixelRatio)}px`;
+      drawing?.cancel();
+      drawing = page.render({ canvas, viewport });
+      const content = await page.getTextContent();
+      try {
+        await drawing.promise;
+      } catch (error) {
+        // A newer drawing took the canvas over.
+        if ((error as Error)?.name !== 'RenderingCancelledException') throw error;
+      }
+      return { spans: spansOfPage(content.items, number, height), scale, pageCount: document.numPages };
+    } finally {
+      page.cleanup();
+    }
+  };
+
+  return { pageSpans, renderPage };
 }

@@ -5,6 +5,7 @@ import type { ChangeEvent } from 'react';
 import type { Workbench } from '../workbench/effects.js';
 import type { Store } from '../workbench/store.js';
 import { Banners } from './Banners.js';
+import type { PdfText } from '../pdf/pdfText.js';
 import type { WatchFolderFlows } from '../workbench/watchFolder.js';
 import { useWorkbenchContext, useWorkbenchState, WorkbenchContext } from './context.js';
 import { DesktopBar } from './DesktopBar.js';
@@ -92,6 +93,7 @@ export function App(props: {
   store: Store;
   workbench: Workbench;
   watchFolder: WatchFolderFlows | null;
+  pdfText(): Promise<PdfText>;
 }) {
   const { workbench } = props;
   const chooser = useRef<HTMLInputElement>(null);

@@ -12,6 +12,7 @@ import type { LedgerFilter, RowEdit } from '../workbench/state.js';
 import { Banner } from './Banners.js';
 import { useDispatch, useWorkbenchContext, useWorkbenchState } from './context.js';
 import { LedgerRow } from './LedgerRow.js';
+import { SourceView } from './SourceView.js';
 import type { RowActions } from './LedgerRow.js';
 
 export const kVirtualizeAbove = 400;
@@ -24,6 +25,7 @@ interface BodyProps {
   discrepancies: Map<number, RowDiscrepancy>;
   rowEdit: RowEdit | null;
   highlightedRow: number | null;
+  sourceRow: number | null;
   jumpRequest: number;
   showRunning: boolean;
   columns: number;
@@ -37,6 +39,7 @@ function rowProps(props: BodyProps, index: number) {
     discrepancy: props.discrepancies.get(index),
     edit: props.rowEdit?.rowIndex === index ? props.rowEdit : null,
     highlighted: props.highlightedRow === index,
+    selected: props.sourceRow === index,
     showRunning: props.showRunning,
     actions: props.actions,
   };
@@ -201,6 +204,7 @@ export function Ledger({ statement }: { statement: StatementResult }) {
       save: () => void workbench.saveRowEdit(),
       cancel: () => dispatch({ type: 'rowEditCancelled' }),
       flip: (rowIndex) => void workbench.flipRow(rowIndex),
+      show: (rowIndex) => dispatch({ type: 'sourceShown', rowIndex }),
     }),
     [dispatch, workbench],
   );
@@ -213,6 +217,7 @@ export function Ledger({ statement }: { statement: StatementResult }) {
     discrepancies,
     rowEdit: state.rowEdit,
     highlightedRow: state.highlightedRow,
+    sourceRow: state.sourceRow,
     jumpRequest: state.jumpRequest,
     showRunning,
     columns,
@@ -262,6 +267,7 @@ export function Ledger({ statement }: { statement: StatementResult }) {
           onDismiss={() => dispatch({ type: 'editErrorDismissed' })}
         />
       )}
+      <div className={`ledger-body ${state.sourceRow !== null ? 'with-source' : ''}`}>
       <table id="ledger-table" className="ledger-table">
         <thead>
           <tr>
@@ -288,6 +294,10 @@ export function Ledger({ statement }: { statement: StatementResult }) {
           <PlainBody {...bodyProps} />
         )}
       </table>
+      {state.sourceRow !== null && (
+        <SourceView statement={statement} sources={state.sources} rowIndex={state.sourceRow} />
+      )}
+      </div>
     </section>
   );
 }

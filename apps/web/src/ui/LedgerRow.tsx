@@ -14,6 +14,8 @@ export interface RowActions {
   save(): void;
   cancel(): void;
   flip(rowIndex: number): void;
+  // Shows the row's line in the source view.
+  show(rowIndex: number): void;
 }
 
 interface Props {
@@ -22,6 +24,7 @@ interface Props {
   discrepancy: RowDiscrepancy | undefined;
   edit: RowEdit | null;
   highlighted: boolean;
+  selected: boolean;
   showRunning: boolean;
   actions: RowActions;
   // Set by the virtual list, which measures each rendered row.
@@ -47,13 +50,14 @@ function Tags({ row, discrepancy }: { row: Transaction; discrepancy: RowDiscrepa
 }
 
 export const LedgerRow = memo(function LedgerRow(props: Props) {
-  const { row, index, discrepancy, edit, highlighted, showRunning, actions } = props;
+  const { row, index, discrepancy, edit, highlighted, selected, showRunning, actions } = props;
   const credit = row.amountCents >= 0;
   const className = [
     'ledger-row',
     discrepancy ? 'row-discrepancy' : '',
     row.edited ? 'row-edited' : '',
     highlighted ? 'row-highlighted' : '',
+    selected ? 'row-selected' : '',
     edit ? 'row-editing' : '',
   ].join(' ');
   const startEdit = () => actions.startEdit(index);
@@ -82,6 +86,9 @@ export const LedgerRow = memo(function LedgerRow(props: Props) {
       data-index={props.position}
       ref={props.measureRef}
       data-highlighted={highlighted || undefined}
+      onClick={(event) => {
+        if (!(event.target as HTMLElement).closest('button, input')) actions.show(index);
+      }}
     >
       <td className="col-index">{index + 1}</td>
       <td className="col-date money" onDoubleClick={startEdit}>

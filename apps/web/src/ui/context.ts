@@ -1,6 +1,7 @@
 // The store and the flows, handed to every region through one React context.
 import { createContext, useContext, useSyncExternalStore } from 'react';
 
+import type { PdfText } from '../pdf/pdfText.js';
 import type { Workbench } from '../workbench/effects.js';
 import type { WatchFolderFlows } from '../workbench/watchFolder.js';
 import type { Action, WorkbenchState } from '../workbench/state.js';
@@ -11,6 +12,8 @@ export interface WorkbenchContextValue {
   workbench: Workbench;
   // Desktop mode's Watch Folder; null in a browser.
   watchFolder: WatchFolderFlows | null;
+  // The PDF library, for the source view's drawings.
+  pdfText(): Promise<PdfText>;
   openChooser(): void;
 }
 

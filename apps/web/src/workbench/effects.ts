@@ -200,7 +200,12 @@ export function createWorkbench(store: Store, services: Services) {
       dispatch({
         type: 'intakeSucceeded',
         intake,
-        result: { ...result, parseDurationMs, engineLabel },
+        result: {
+          ...result,
+          parseDurationMs,
+          engineLabel,
+          sources: Object.fromEntries(files.map((file) => [file.name, file.bytes])),
+        },
       });
     } catch (error) {
       dispatch({ type: 'intakeFailed', intake, error: texts.kParseFailedPrefix + messageOf(error) });
@@ -240,6 +245,7 @@ export function createWorkbench(store: Store, services: Services) {
           duplicateHints: [],
           parseDurationMs: Math.max(1, reply.durationMs),
           engineLabel: label(reply.extractionEngine),
+          sources: {},
         },
       });
     } catch (error) {

@@ -88,6 +88,8 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         duplicateHints: result.duplicateHints,
         parseDurationMs: result.parseDurationMs,
         engineLabel: result.engineLabel,
+        sources: result.sources,
+        sourceRow: null,
         search: '',
         loading: null,
       };
@@ -115,8 +117,11 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         filter: 'all',
         search: '',
         highlightedRow: action.rowIndex,
+        sourceRow: action.rowIndex,
         jumpRequest: state.jumpRequest + 1,
       };
+    case 'sourceShown':
+      return { ...state, sourceRow: action.rowIndex };
 
     case 'rowEditStarted': {
       const { statement } = state;

@@ -69,6 +69,10 @@ export interface WorkbenchState {
   parseDurationMs: number | null;
   engineLabel: string | null;
 
+  // The PDFs of the statement on screen by file name, for the source view (none when the
+  // desktop read a file by path), and the row whose line the view shows.
+  sources: Record<string, Uint8Array>;
+  sourceRow: number | null;
   filter: LedgerFilter;
   search: string;
   highlightedRow: number | null;
@@ -97,6 +101,8 @@ export const kNoStatement = {
   duplicateHints: [],
   parseDurationMs: null,
   engineLabel: null,
+  sources: {},
+  sourceRow: null,
   filter: 'all',
   search: '',
   highlightedRow: null,
@@ -135,6 +141,7 @@ export interface IntakeResult {
   duplicateHints: DuplicateHint[];
   parseDurationMs: number;
   engineLabel: string | null;
+  sources: Record<string, Uint8Array>;
 }
 
 export type Action =
@@ -156,6 +163,7 @@ export type Action =
   | { type: 'filter'; filter: LedgerFilter }
   | { type: 'search'; text: string }
   | { type: 'jump'; rowIndex: number }
+  | { type: 'sourceShown'; rowIndex: number | null }
   | { type: 'rowEditStarted'; rowIndex: number }
   | { type: 'rowEditChanged'; field: 'date' | 'description' | 'amount'; value: string }
   | { type: 'rowEditCancelled' }

@@ -139,6 +139,9 @@ describe('desktop mode', { skip: !cli && 'TALLYVALE_CLI is not set' }, () => {
     await page.click('#desktop-bar button:has-text("Open Disk PDF (Native)")');
     await page.waitForSelector('#ledger-panel');
     assert.match(await page.textContent('#file-bar .chip-muted'), /^3p · 44 txns · 10 noise lines filtered · 12 ms · Native \(pdf_vector\)$/);
+    // The page holds no copy of a file the desktop read by path.
+    await page.locator('#ledger-table tr[data-row="0"] .description').click();
+    assert.match(await page.textContent('[data-testid="source-view"]'), /holds no copy to show/);
     const parse = fake.calls.find(([command]) => command === 'native_parse_and_reconcile')[1];
     assert.deepEqual(parse, {
       spans: null,

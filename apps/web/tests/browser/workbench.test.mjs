@@ -251,6 +251,19 @@ describe('reconciliation and editing', () => {
       return Math.abs(box.top + box.height / 2 - innerHeight / 2) < innerHeight / 4;
     });
 
+    // The source view shows the row's page with its line outlined, at the row's height.
+    assert.equal(
+      await page.textContent('[data-testid="source-view"] .source-caption'),
+      'Row #7 · tampered-discrepancy.pdf · page 1',
+    );
+    const line = await page.waitForSelector('[data-testid="source-line"]');
+    const lineBox = await line.boundingBox();
+    const pageBox = await (await page.$('[data-testid="source-view"] canvas')).boundingBox();
+    const relative = (lineBox.y - pageBox.y) / pageBox.height;
+    assert.ok(relative > 0.3 && relative < 0.8, `line at ${relative} of the page`);
+    await row(page, 1).locator('.description').click();
+    await page.waitForSelector('[data-testid="source-view"] .source-caption:has-text("Row #1 ·")');
+
     await editRow(page, 7, { Amount: '-238.87' });
     await page.waitForFunction(
       () => document.querySelector('[data-testid="recon-badge"]').textContent === 'RECONCILED · $0.00',
