@@ -65,6 +65,8 @@ bench: setup
 	@node bench/wasm_vs_native.mjs $(BENCH_DIR) $(BENCH_DIR)-wasm/engine
 	@$(MAKE) --no-print-directory wasm web
 	@node bench/workbench_bench.mjs $(BENCH_DIR)/bench/make-statement-pdf
+	@$(MAKE) --no-print-directory native
+	@node bench/desktop_memory.mjs $(BUILD_DIR)/desktop/tallyvale $(BENCH_DIR)/bench/make-statement-pdf
 
 # The bundled sample statements, written again by their generator. scanned-chase-image.pdf is
 # made once by tools/samplegen/make_scanned_sample.sh and kept as committed.

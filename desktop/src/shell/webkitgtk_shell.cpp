@@ -249,6 +249,9 @@ class WebKitGtkShell final : public Shell {
  private:
   void activate(GtkApplication* app) {
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    // One page whose files are all in the executable: WebKit's memory and page caches would
+    // only hold copies of them.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     std::string reason;
     if (sandbox_works(reason)) {
       webkit_web_context_set_sandbox_enabled(context, TRUE);
