@@ -10,7 +10,9 @@ namespace tallyvale {
 
 namespace {
 
-Result<std::string> serialize(const OrderedJson& value, JsonStyle style) {
+// Records with a write_json(record, style) of their own, and JSON trees.
+template <class T>
+Result<std::string> serialize(const T& value, JsonStyle style) {
   try {
     return write_json(value, style);
   } catch (const std::exception& e) {
@@ -24,19 +26,19 @@ Result<std::string> parse_statement_spans(std::string_view spans_json, std::stri
                                           JsonStyle style) {
   Result<std::vector<PageSpan>> spans = read_page_spans(spans_json);
   if (!spans) return Failure{"Invalid PageSpan JSON: " + spans.error()};
-  return serialize(to_json(parse_statement(spans.value(), file_name)), style);
+  return serialize(parse_statement(spans.value(), file_name), style);
 }
 
 Result<std::string> reconcile_statement_json(std::string_view statement_json, JsonStyle style) {
   Result<StatementResult> statement = read_statement(statement_json);
   if (!statement) return Failure{"Invalid StatementResult JSON: " + statement.error()};
-  return serialize(to_json(reconcile_statement(std::move(statement).value())), style);
+  return serialize(reconcile_statement(std::move(statement).value()), style);
 }
 
 Result<std::string> merge_statements_json(std::string_view statements_json, JsonStyle style) {
   Result<std::vector<StatementResult>> statements = read_statements(statements_json);
   if (!statements) return Failure{"Invalid StatementResult[] JSON: " + statements.error()};
-  return serialize(to_json(merge_statements(std::move(statements).value())), style);
+  return serialize(merge_statements(std::move(statements).value()), style);
 }
 
 Result<std::string> export_statement_text(std::string_view statement_json,

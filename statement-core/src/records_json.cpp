@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "tallyvale/json_writer.h"
+#include "tallyvale/records_json_reader.h"
+
 namespace tallyvale {
 
 namespace {
@@ -403,6 +406,43 @@ OrderedJson to_json(const Transaction& tx) {
   return out;
 }
 
+void write_to(JsonWriter& out, const Transaction& tx) {
+  out.begin_object();
+  out.key("id");
+  out.string(tx.id);
+  out.key("page");
+  out.integer(tx.page);
+  out.key("lineIndex");
+  out.integer(tx.line_index);
+  out.key("date");
+  out.string(tx.date);
+  out.key("rawDate");
+  out.string(tx.raw_date);
+  out.key("payee");
+  out.string(tx.payee);
+  out.key("description");
+  out.string(tx.description);
+  out.key("section");
+  out.string(tx.section);
+  out.key("checkNumber");
+  out.string_or_null(tx.check_number);
+  out.key("reference");
+  out.string_or_null(tx.reference);
+  out.key("amountCents");
+  out.integer(tx.amount_cents);
+  out.key("direction");
+  out.string(direction_id(tx.direction));
+  out.key("runningBalanceCents");
+  out.integer_or_null(tx.running_balance_cents);
+  out.key("fitid");
+  out.string(tx.fitid);
+  out.key("sourceFile");
+  out.string_or_null(tx.source_file);
+  out.key("edited");
+  out.boolean(tx.edited);
+  out.end_object();
+}
+
 OrderedJson to_json(const StatementMetadata& m) {
   OrderedJson out = OrderedJson::object();
   out["fileName"] = m.file_name;
@@ -420,6 +460,35 @@ OrderedJson to_json(const StatementMetadata& m) {
   return out;
 }
 
+void write_to(JsonWriter& out, const StatementMetadata& m) {
+  out.begin_object();
+  out.key("fileName");
+  out.string(m.file_name);
+  out.key("bankProfile");
+  out.string(profile_id(m.bank_profile));
+  out.key("bankName");
+  out.string(m.bank_name);
+  out.key("accountLabel");
+  out.string(m.account_label);
+  out.key("accountLast4");
+  out.string(m.account_last4);
+  out.key("currency");
+  out.string(m.currency);
+  out.key("periodStart");
+  out.string_or_null(m.period_start);
+  out.key("periodEnd");
+  out.string_or_null(m.period_end);
+  out.key("beginningBalanceCents");
+  out.integer_or_null(m.beginning_balance_cents);
+  out.key("endingBalanceCents");
+  out.integer_or_null(m.ending_balance_cents);
+  out.key("pageCount");
+  out.integer(m.page_count);
+  out.key("filteredNoiseLines");
+  out.integer(m.filtered_noise_lines);
+  out.end_object();
+}
+
 OrderedJson to_json(const RowDiscrepancy& row) {
   OrderedJson out = OrderedJson::object();
   out["transactionId"] = row.transaction_id;
@@ -431,6 +500,27 @@ OrderedJson to_json(const RowDiscrepancy& row) {
   out["deltaCents"] = row.delta_cents;
   out["message"] = row.message;
   return out;
+}
+
+void write_to(JsonWriter& out, const RowDiscrepancy& row) {
+  out.begin_object();
+  out.key("transactionId");
+  out.string(row.transaction_id);
+  out.key("rowIndex");
+  out.integer(row.row_index);
+  out.key("page");
+  out.integer(row.page);
+  out.key("lineIndex");
+  out.integer(row.line_index);
+  out.key("expectedBalanceCents");
+  out.integer(row.expected_balance_cents);
+  out.key("actualBalanceCents");
+  out.integer(row.actual_balance_cents);
+  out.key("deltaCents");
+  out.integer(row.delta_cents);
+  out.key("message");
+  out.string(row.message);
+  out.end_object();
 }
 
 OrderedJson to_json(const ReconciliationSummary& s) {
@@ -450,6 +540,35 @@ OrderedJson to_json(const ReconciliationSummary& s) {
   return out;
 }
 
+void write_to(JsonWriter& out, const ReconciliationSummary& s) {
+  out.begin_object();
+  out.key("beginningBalanceCents");
+  out.integer(s.beginning_balance_cents);
+  out.key("totalCreditsCents");
+  out.integer(s.total_credits_cents);
+  out.key("totalDebitsCents");
+  out.integer(s.total_debits_cents);
+  out.key("netChangeCents");
+  out.integer(s.net_change_cents);
+  out.key("computedEndingBalanceCents");
+  out.integer(s.computed_ending_balance_cents);
+  out.key("statementEndingBalanceCents");
+  out.integer(s.statement_ending_balance_cents);
+  out.key("discrepancyCents");
+  out.integer(s.discrepancy_cents);
+  out.key("hasStatementBalances");
+  out.boolean(s.has_statement_balances);
+  out.key("hasRunningBalance");
+  out.boolean(s.has_running_balance);
+  out.key("reconciled");
+  out.boolean(s.reconciled);
+  out.key("discrepancyRows");
+  write_array(out, s.discrepancy_rows);
+  out.key("statusMessage");
+  out.string(s.status_message);
+  out.end_object();
+}
+
 OrderedJson to_json(const StatementResult& statement) {
   OrderedJson out = OrderedJson::object();
   out["metadata"] = to_json(statement.metadata);
@@ -457,6 +576,28 @@ OrderedJson to_json(const StatementResult& statement) {
   out["reconciliation"] = to_json(statement.reconciliation);
   out["warnings"] = statement.warnings;
   return out;
+}
+
+void write_to(JsonWriter& out, const StatementResult& statement) {
+  out.begin_object();
+  out.key("metadata");
+  write_to(out, statement.metadata);
+  out.key("transactions");
+  write_array(out, statement.transactions);
+  out.key("reconciliation");
+  write_to(out, statement.reconciliation);
+  out.key("warnings");
+  out.strings(statement.warnings);
+  out.end_object();
+}
+
+std::string write_json(const StatementResult& statement, JsonStyle style) {
+  // A row takes about 350 bytes compact and 490 pretty: a little more spares the regrowths.
+  std::string text;
+  text.reserve(1024 + statement.transactions.size() * (style == JsonStyle::kPretty ? 560 : 400));
+  JsonWriter out(text, style);
+  write_to(out, statement);
+  return text;
 }
 
 std::string write_json(const OrderedJson& value, JsonStyle style) {
@@ -495,14 +636,17 @@ Result<std::vector<StatementResult>> statements_from_json(const Json& value) {
 }
 
 Result<std::vector<PageSpan>> read_page_spans(std::string_view text) {
+  if (auto spans = read_page_spans_direct(text)) return std::move(*spans);
   return parse_then(text, page_spans_from_json);
 }
 
 Result<StatementResult> read_statement(std::string_view text) {
+  if (auto statement = read_statement_direct(text)) return std::move(*statement);
   return parse_then(text, statement_from_json);
 }
 
 Result<std::vector<StatementResult>> read_statements(std::string_view text) {
+  if (auto statements = read_statements_direct(text)) return std::move(*statements);
   return parse_then(text, statements_from_json);
 }
 

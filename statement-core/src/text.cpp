@@ -217,7 +217,25 @@ std::string decode_utf8_lossy(std::string_view bytes) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  return decode_utf8_lossy(bytes) == bytes;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = utf8_sequence_length(bytes, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::size_t utf8_sequence_length(std::string_view s, std::size_t pos) {
+  const auto b = static_cast<unsigned char>(s[pos]);
+  if (b < 0x80) return 1;
+  const Utf8Lead lead = utf8_lead(b);
+  const auto length = static_cast<std::size_t>(lead.continuation_count + 1);
+  if (lead.continuation_count < 0 || s.size() - pos < length) return 0;
+  const auto second = static_cast<unsigned char>(s[pos + 1]);
+  if (second < lead.second_min || second > lead.second_max) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if ((static_cast<unsigned char>(s[pos + k]) & 0xC0) != 0x80) return 0;
+  return length;
 }
 
 }  // namespace tallyvale::text

@@ -398,6 +398,20 @@ TEST(MergeJson, WritesEveryKeyInOrder) {
             R"("date":"2026-01-05","amountCents":-4500,"description":"AWS"})");
 }
 
+TEST(MergeJson, WriterGivesTheJsonTreesBytes) {
+  StatementResult feb = testing::varied_statement();
+  feb.metadata.period_start = "2026-02-01";
+  feb.transactions.push_back(row("2026-01-05", -4500, "aws"));
+  const MergeResult busy = merge_statements(
+      {statement("jan.pdf", "2026-01-01", {row("2026-01-05", -4500, "AWS")}, 0, kMin), feb});
+  ASSERT_FALSE(busy.continuity_checks.empty());
+  ASSERT_FALSE(busy.duplicate_hints.empty());
+  for (const MergeResult& merge : {merge_statements({}), busy}) {
+    for (const JsonStyle style : {JsonStyle::kCompact, JsonStyle::kPretty})
+      EXPECT_EQ(write_json(merge, style), write_json(to_json(merge), style));
+  }
+}
+
 TEST(MergeStatementsJson, EmptyArrayGivesTheEmptyMergeDocument) {
   const auto result = merge_statements_json("[]");
   ASSERT_TRUE(result) << result.error();

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "statement_builder.h"
+#include "tallyvale/json_writer.h"
 #include "tallyvale/parse.h"
+#include "tallyvale/records_json_reader.h"
 
 namespace tallyvale {
 namespace {
@@ -72,6 +77,58 @@ TEST(RecordsJson, RoundTripsEveryField) {
   const Result<StatementResult> back = read_statement(write_json(to_json(original)));
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(back.value(), original);
+}
+
+TEST(RecordsJson, WriterGivesTheJsonTreesBytes) {
+  StatementResult invalid_utf8 = testing::varied_statement();
+  invalid_utf8.metadata.file_name = "caf\xe9.pdf";
+  invalid_utf8.transactions[0].description = "\xed\xa0\x80 surrogate, \xc0\xaf overlong";
+  invalid_utf8.transactions[1].check_number = "truncated \xe2\x82";
+  invalid_utf8.reconciliation.discrepancy_rows[0].message = "\xff\xfe";
+  invalid_utf8.warnings.push_back("stray \x80 byte\n");
+  StatementResult with_rows = sample_statement();
+  with_rows.reconciliation.discrepancy_rows.push_back(
+      RowDiscrepancy{"tx-0002", 1, 2, 14, 105000, 88000, -17000, "Page 2 line 14: ..."});
+  const StatementResult statements[] = {testing::varied_statement(), invalid_utf8, with_rows,
+                                        sample_statement(), StatementResult{}};
+  for (const StatementResult& s : statements) {
+    for (const JsonStyle style : {JsonStyle::kCompact, JsonStyle::kPretty}) {
+      SCOPED_TRACE(s.metadata.file_name + (style == JsonStyle::kPretty ? " pretty" : " compact"));
+      EXPECT_EQ(write_json(s, style), write_json(to_json(s), style));
+    }
+  }
+}
+
+TEST(RecordsJson, WritesATransactionInItsFixedForm) {
+  Transaction tx = testing::make_transaction(-4500, std::numeric_limits<int64_t>::min(), 2, 14);
+  tx.id = "tx-0002";
+  tx.description = "Caf\xc3\xa9 \"Lune\"\t#4";
+  tx.reference = "A1";
+  tx.fitid = "TV00";
+  std::string text;
+  JsonWriter out(text, JsonStyle::kCompact);
+  write_to(out, tx);
+  EXPECT_EQ(text,
+            R"({"id":"tx-0002","page":2,"lineIndex":14,"date":"2026-01-05","rawDate":"01/05",)"
+            "\"payee\":\"Row\",\"description\":\"Caf\xc3\xa9 \\\"Lune\\\"\\t#4\","
+            R"("section":"Transactions","checkNumber":null,"reference":"A1","amountCents":-4500,)"
+            R"("direction":"debit","runningBalanceCents":-9223372036854775808,"fitid":"TV00",)"
+            R"("sourceFile":"statement.pdf","edited":false})");
+}
+
+TEST(RecordsJson, StatementsRoundTripThroughTheDirectReader) {
+  for (const StatementResult& original : {testing::varied_statement(), StatementResult{}}) {
+    for (const JsonStyle style : {JsonStyle::kCompact, JsonStyle::kPretty}) {
+      const std::string text = write_json(original, style);
+      SCOPED_TRACE(text);
+      const std::optional<StatementResult> direct = read_statement_direct(text);
+      ASSERT_TRUE(direct);
+      EXPECT_EQ(*direct, original);
+      const Result<StatementResult> back = read_statement(text);
+      ASSERT_TRUE(back) << back.error();
+      EXPECT_EQ(back.value(), original);
+    }
+  }
 }
 
 TEST(RecordsJson, WritesInvalidUtf8AsReplacementCharacters) {

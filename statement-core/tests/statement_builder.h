@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,50 @@ inline void number_transactions(std::vector<Transaction>& transactions) {
   for (std::size_t i = 0; i < transactions.size(); ++i) {
     transactions[i].id = transaction_id(i + 1);
   }
+}
+
+// A statement with every kind of text and number its JSON must carry: non-ASCII, quotes,
+// backslashes, control characters and NUL, empty texts, absent values, the int64 extremes.
+// All texts are valid UTF-8, so that the statement reads back equal to itself.
+inline StatementResult varied_statement() {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  StatementResult s;
+  s.metadata.file_name = "Relev\xc3\xa9 M\xc3\xa4rz \xe2\x80\x94 \xe6\x9d\xb1\xe4\xba\xac.pdf";
+  s.metadata.bank_profile = BankProfile::kBankOfAmerica;
+  s.metadata.bank_name = "Bank \"of\" \\America/";
+  s.metadata.account_label = std::string("\x01\x1f\x7f\t\n\r\b\f\0end", 12);
+  s.metadata.account_last4 = "";
+  s.metadata.period_end = "2026-12-31";
+  s.metadata.beginning_balance_cents = kMin;
+  s.metadata.ending_balance_cents = kMax;
+  s.metadata.page_count = std::numeric_limits<uint32_t>::max();
+
+  Transaction plain = make_transaction(0);
+  plain.source_file.reset();
+  plain.edited = true;
+  Transaction check = make_transaction(kMin, kMin, 7, 40);
+  check.payee = "Caf\xc3\xa9 \xe2\x98\x95 \xf0\x9f\x99\x82";
+  check.description = "</script> \"quoted\" C:\\path\ttab";
+  check.check_number = "";
+  check.reference = "\xe2\x80\xa8\xe2\x80\xa9";
+  Transaction large = make_transaction(kMax, kMax, 0, 0);
+  large.section = "";
+  Transaction debit = make_transaction(-1, -1);
+  s.transactions = {plain, check, large, debit};
+  number_transactions(s.transactions);
+
+  s.reconciliation.beginning_balance_cents = kMin;
+  s.reconciliation.total_credits_cents = kMax;
+  s.reconciliation.total_debits_cents = 0;
+  s.reconciliation.net_change_cents = -1;
+  s.reconciliation.has_running_balance = true;
+  s.reconciliation.discrepancy_rows = {
+      RowDiscrepancy{"tx-0002", std::numeric_limits<uint64_t>::max(), 7, 40, kMin, kMax, -1, ""},
+      RowDiscrepancy{"tx-0004", 3, 1, 1, 0, -1, 1, "Page 1 line 1: \"-$0.01\""}};
+  s.reconciliation.status_message = "Off by $0.01\n\u00e9";
+  s.warnings = {"", "line\nbreak", "\xc3\xa9"};
+  return s;
 }
 
 }  // namespace tallyvale::testing

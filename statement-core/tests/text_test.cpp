@@ -89,5 +89,40 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
   }
 }
 
+TEST(Utf8, SequenceLengthIsZeroForAnythingIllFormed) {
+  struct Case {
+    std::string_view bytes;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"a", 1},
+      {"\x7F", 1},
+      {"\xC2\x80", 2},
+      {"\xDF\xBF", 2},
+      {"\xE0\xA0\x80", 3},
+      {"\xED\x9F\xBF", 3},
+      {"\xEF\xBF\xBF", 3},
+      {"\xF0\x90\x80\x80", 4},
+      {"\xF4\x8F\xBF\xBF", 4},
+      {"\x80", 0},
+      {"\xC1\xBF", 0},
+      {"\xE0\x9F\xBF", 0},
+      {"\xED\xA0\x80", 0},
+      {"\xF0\x8F\xBF\xBF", 0},
+      {"\xF4\x90\x80\x80", 0},
+      {"\xF5\x80\x80\x80", 0},
+      {"\xE2\x82", 0},
+      {"\xE2\x82"
+       "a",
+       0},
+      {"\xC3", 0},
+      {"\xC3\xC3", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(utf8_sequence_length(c.bytes, 0), c.length);
+  }
+}
+
 }  // namespace
 }  // namespace tallyvale::text

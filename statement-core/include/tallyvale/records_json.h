@@ -44,6 +44,16 @@ enum class JsonStyle { kCompact, kPretty };
 // Compact, or indented by two spaces. Invalid UTF-8 in texts is replaced, never fatal.
 std::string write_json(const OrderedJson& value, JsonStyle style = JsonStyle::kCompact);
 
+// The same text as write_json(to_json(record), style), written without building the JSON tree
+// first (json_writer.h): the page sends whole statements back and forth after every edit.
+class JsonWriter;
+void write_to(JsonWriter& out, const Transaction& transaction);
+void write_to(JsonWriter& out, const StatementMetadata& metadata);
+void write_to(JsonWriter& out, const RowDiscrepancy& row);
+void write_to(JsonWriter& out, const ReconciliationSummary& summary);
+void write_to(JsonWriter& out, const StatementResult& statement);
+std::string write_json(const StatementResult& statement, JsonStyle style = JsonStyle::kCompact);
+
 // Parses JSON text, rejecting a key that occurs twice in one object. The message names the
 // place ("transactions[2].fitid: duplicate key") or repeats the parser's description.
 Result<nlohmann::json> parse_json_strict(std::string_view text);
@@ -53,7 +63,9 @@ Result<std::vector<PageSpan>> page_spans_from_json(const nlohmann::json& value);
 Result<StatementResult> statement_from_json(const nlohmann::json& value);
 Result<std::vector<StatementResult>> statements_from_json(const nlohmann::json& value);
 
-// parse_json_strict followed by the reader.
+// The records read straight from the text (records_json_reader.h); a text that reader leaves,
+// every bad one included, goes through parse_json_strict and the readers above, whose messages
+// these return.
 Result<std::vector<PageSpan>> read_page_spans(std::string_view text);
 Result<StatementResult> read_statement(std::string_view text);
 Result<std::vector<StatementResult>> read_statements(std::string_view text);

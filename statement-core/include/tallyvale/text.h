@@ -51,6 +51,10 @@ std::string_view first_chars(std::string_view s, std::size_t count);
 std::string decode_utf8_lossy(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);
 
+// Length of the well-formed UTF-8 sequence that starts at `pos`, or 0 for a stray, overlong,
+// surrogate or truncated one; an ASCII byte is a sequence of 1.
+std::size_t utf8_sequence_length(std::string_view s, std::size_t pos);
+
 // Reads a non-empty run of ASCII digits as an unsigned or signed integer of type T.
 // No sign, no white space, no trailing characters; nothing on overflow.
 template <class T>
