@@ -21,22 +21,34 @@ T value_or_throw(Result<T> result) {
   return std::move(result).value();
 }
 
-std::string engine_version() { return std::string(kEngineVersion) + " (browser wasm)"; }
-
-std::string parse_spans(const std::string& spans_json, const std::string& file_name) {
-  return value_or_throw(parse_statement_spans(spans_json, file_name));
+// A JavaScript string of the text, decoded by the browser's TextDecoder: embind's own
+// conversion of a std::string walks the bytes in JavaScript, which for a large statement costs
+// more than the engine's work on it. The bytes are copied out of the module's memory first:
+// decoding straight from a view of it is several times slower in Chromium.
+val js_text(const std::string& text) {
+  static const val decoder = val::global("TextDecoder").new_();
+  const val view(emscripten::typed_memory_view(text.size(), text.data()));
+  return decoder.call<val>("decode", val::global("Uint8Array").new_(view));
 }
 
-std::string reconcile(const std::string& statement_json) {
-  return value_or_throw(reconcile_statement_json(statement_json));
+std::string engine_version() {
+  return std::string(kEngineVersion) + " (browser wasm)";
 }
 
-std::string merge(const std::string& statements_json) {
-  return value_or_throw(merge_statements_json(statements_json));
+val parse_spans(const std::string& spans_json, const std::string& file_name) {
+  return js_text(value_or_throw(parse_statement_spans(spans_json, file_name)));
 }
 
-std::string export_text(const std::string& statement_json, const std::string& format) {
-  return value_or_throw(export_statement_text(statement_json, format));
+val reconcile(const std::string& statement_json) {
+  return js_text(value_or_throw(reconcile_statement_json(statement_json)));
+}
+
+val merge(const std::string& statements_json) {
+  return js_text(value_or_throw(merge_statements_json(statements_json)));
+}
+
+val export_text(const std::string& statement_json, const std::string& format) {
+  return js_text(value_or_throw(export_statement_text(statement_json, format)));
 }
 
 // The workbook with its bytes as a Uint8Array (a copy, independent of the module's memory).

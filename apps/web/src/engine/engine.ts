@@ -43,8 +43,15 @@ function asError(thrown: unknown): Error {
 }
 
 export function createStatementEngine(load: EngineModuleLoader): StatementEngine {
+  // Browsers encode into a buffer at hand several times faster than into a new one; embind
+  // copies the bytes into the module, so one buffer serves every call.
   const encoder = new TextEncoder();
-  const utf8 = (json: string) => encoder.encode(json);
+  let scratch = new Uint8Array(0);
+  const utf8 = (json: string) => {
+    if (scratch.length < json.length * 3) scratch = new Uint8Array(json.length * 3);
+    const { written } = encoder.encodeInto(json, scratch);
+    return scratch.subarray(0, written);
+  };
   let pending: Promise<EngineModule> | null = null;
 
   const module = (): Promise<EngineModule> => {
