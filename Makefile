@@ -36,7 +36,8 @@ web:
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	@cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) npm run --silent test:unit
+	@cd apps/web && $(if $(filter 1,$(WASM)),TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT))) \
+	  TALLYVALE_CLI=$(abspath $(BUILD_DIR))/cli/tallyvale-cli npm run --silent test:unit
 	@if [ "$(WASM)" = 1 ]; then \
 	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) TALLYVALE_CLI=$(abspath $(BUILD_DIR))/cli/tallyvale-cli \
 	  npm run --silent test:browser; fi
