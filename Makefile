@@ -77,7 +77,17 @@ samples: setup
 	@$(BUILD_DIR)/tools/samplegen/samplegen apps/web/public/samples
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
+# The folders come from the command line (make clean BUILD_DIR=...): an empty one, the root,
+# the home folder or one that holds this repository is refused rather than removed.
 clean:
-	@rm -rf $(BUILD_DIR) $(BENCH_DIR) $(BENCH_DIR)-wasm $(WASM_DIR)
+	@for dir in "$(BUILD_DIR)" "$(BENCH_DIR)" "$(BENCH_DIR)-wasm" "$(WASM_DIR)"; do \
+	  full=$$(realpath -m -- "$$dir" 2>/dev/null); \
+	  case "$$full" in \
+	    ""|/|"$$HOME"|"$(CURDIR)"|"$(CURDIR)"/apps|"$(CURDIR)"/apps/*) \
+	      echo "clean: refusing to remove '$$dir'" >&2; exit 2;; \
+	  esac; \
+	  case "$(CURDIR)/" in "$$full"/*) echo "clean: refusing to remove '$$dir'" >&2; exit 2;; esac; \
+	done
+	@rm -rf -- "$(BUILD_DIR)" "$(BENCH_DIR)" "$(BENCH_DIR)-wasm" "$(WASM_DIR)"
