@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "tallyvale/span_extraction.h"
@@ -120,15 +121,11 @@ void push_text_span(std::vector<PageSpan>& spans, uint32_t page, double x, doubl
                     double font_size, std::string_view text) {
   const std::string_view trimmed = text::trim(text);
   if (trimmed.empty()) return;
-  // Hostile content can move the position beyond any double; such text is nowhere on the page.
-  if (!std::isfinite(x) || !std::isfinite(y_from_top) || !std::isfinite(font_size)) return;
   const auto characters = static_cast<double>(count_characters(trimmed));
-  spans.push_back(PageSpan{.page = page,
-                           .x = round_hundredths(x),
-                           .y = round_hundredths(y_from_top),
-                           .width = round_hundredths(characters * font_size * kWidthPerCharacter),
-                           .height = round_hundredths(font_size),
-                           .text = std::string(trimmed)});
+  // Hostile content can move the position beyond any double; such text is nowhere on the page.
+  std::optional<PageSpan> span = rounded_span(
+      page, x, y_from_top, characters * font_size * kWidthPerCharacter, font_size, trimmed);
+  if (span) spans.push_back(std::move(*span));
 }
 
 std::optional<uint32_t> readability_percent(const std::vector<PageSpan>& spans) {

@@ -4,15 +4,17 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 
-#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tallyvale/pdf_text.h"
+#include "tallyvale/span_extraction.h"
 #include "tallyvale/text.h"
 
 namespace tallyvale {
@@ -39,16 +41,9 @@ void append_box_span(std::vector<PageSpan>& spans, uint32_t page, const poppler:
   if (trimmed.empty()) return;
   const poppler::rectf rect = box.bbox();
   // A damaged file can place text anywhere; text at no finite position is on no page.
-  if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
-      !std::isfinite(rect.height())) {
-    return;
-  }
-  spans.push_back(PageSpan{.page = page,
-                           .x = round_hundredths(rect.x()),
-                           .y = round_hundredths(rect.y()),
-                           .width = round_hundredths(rect.width()),
-                           .height = round_hundredths(rect.height()),
-                           .text = std::string(trimmed)});
+  std::optional<PageSpan> span =
+      rounded_span(page, rect.x(), rect.y(), rect.width(), rect.height(), trimmed);
+  if (span) spans.push_back(std::move(*span));
 }
 
 }  // namespace

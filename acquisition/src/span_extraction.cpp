@@ -238,4 +238,20 @@ double round_hundredths(double value) {
   return rounded == 0 ? 0.0 : rounded;  // no "-0.0" in the output
 }
 
+std::optional<PageSpan> rounded_span(uint32_t page, double x, double y, double width, double height,
+                                     std::string_view text) {
+  PageSpan span{.page = page,
+                .x = round_hundredths(x),
+                .y = round_hundredths(y),
+                .width = round_hundredths(width),
+                .height = round_hundredths(height),
+                .text = {}};
+  if (!std::isfinite(span.x) || !std::isfinite(span.y) || !std::isfinite(span.width) ||
+      !std::isfinite(span.height)) {
+    return std::nullopt;
+  }
+  span.text = std::string(text);
+  return span;
+}
+
 }  // namespace tallyvale

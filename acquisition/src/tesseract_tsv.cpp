@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "tallyvale/span_extraction.h"
 #include "tallyvale/text.h"
@@ -75,12 +77,11 @@ void read_row(std::string_view line, uint32_t page, OcrScale scale, std::vector<
   const double top = parse_decimal(fields[kTop]).value_or(0);
   const double width = parse_decimal(fields[kWidth]).value_or(0);
   const double height = parse_decimal(fields[kHeight]).value_or(kMissingHeight);
-  spans.push_back(PageSpan{.page = page,
-                           .x = round_hundredths(left * scale.sx),
-                           .y = round_hundredths(top * scale.sy),
-                           .width = round_hundredths(std::max(width * scale.sx, kMinimumWidth)),
-                           .height = round_hundredths(std::max(height * scale.sy, kMinimumHeight)),
-                           .text = std::string(word)});
+  // A huge number scaled to points can overflow; such a word is on no page.
+  std::optional<PageSpan> span =
+      rounded_span(page, left * scale.sx, top * scale.sy, std::max(width * scale.sx, kMinimumWidth),
+                   std::max(height * scale.sy, kMinimumHeight), word);
+  if (span) spans.push_back(std::move(*span));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "glyph_code_font.h"
 #include "scratch.h"
 #include "tallyvale/pdf_text.h"
+#include "tallyvale/span_extraction.h"
 #include "test_pdf.h"
 
 namespace tallyvale {
@@ -128,6 +129,23 @@ std::string fixture(const std::string& name) {
 bool has_text(const SpanExtraction& extraction, const std::string& text) {
   return std::any_of(extraction.spans.begin(), extraction.spans.end(),
                      [&](const PageSpan& span) { return span.text == text; });
+}
+
+TEST_F(AcquireStatementSpans, DropsTextAtPositionsThatAreNotNumbersAndKeepsTheRest) {
+  // 2e306 is a finite number, but a hundred times it is not; PDF numbers have no exponent.
+  const std::string far = "2" + std::string(306, '0');
+  TestPdf pdf;
+  pdf.add_page("BT /F1 10 Tf 72 720 Td (Opening) Tj 1 0 0 1 " + far + " 700 Tm (Right) Tj " +
+               "1 0 0 1 72 -" + far + " Tm (Below) Tj 1 0 0 1 72 680 Tm (Closing) Tj ET");
+  const std::string path = (scratch_ / "far.pdf").string();
+  pdf.write(path);
+  const Result<SpanExtraction> result = acquire_statement_spans(path, false, tesseract_);
+  ASSERT_TRUE(result.ok()) << result.error();
+  std::vector<std::string> texts;
+  for (const PageSpan& span : result.value().spans)
+    texts.push_back(span.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Opening", "Closing"}));
+  EXPECT_EQ(write_json(result.value()).find("null"), std::string::npos);
 }
 
 TEST_F(AcquireStatementSpans, ReadsAPrintedStatementThroughItsFontsWithoutOcr) {

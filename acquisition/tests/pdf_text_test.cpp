@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +64,31 @@ TEST(PushTextSpan, TrimsAndEstimatesTheWidthFromTheCharacters) {
     std::vector<PageSpan> spans;
     push_text_span(spans, 1, 72, 72, c.font_size, c.text);
     EXPECT_EQ(spans, c.expected);
+  }
+}
+
+TEST(PushTextSpan, DropsSpansWhoseRoundedNumbersAreNotFinite) {
+  struct Case {
+    std::string name;
+    double x;
+    double y;
+    double font_size;
+    bool kept;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"x near the largest double", 2e306, 72, 9, false},
+      {"y near the largest double", 72, -2e306, 9, false},
+      {"a width that overflows", 72, 72, 1e306, false},
+      {"an infinite size", 72, 72, inf, false},
+      {"not a number", std::nan(""), 72, 9, false},
+      {"large but still finite after rounding", 1e300, 72, 9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PageSpan> spans;
+    push_text_span(spans, 1, c.x, c.y, c.font_size, "Total due");
+    EXPECT_EQ(spans.size(), c.kept ? 1u : 0u);
   }
 }
 

@@ -72,6 +72,11 @@ TEST(PopplerSpans, GivesEveryWordItsBoxFromTheTopLeftOfThePage) {
          .width = 42,
          .height = 10,
          .text = "\u041E\u0441\u0442\u0430\u0442\u043E\u043A"}}},
+      {"text at 2e306, beyond any page",
+       "BT /F2 10 Tf 72 720 Td " + show(u"Opening") + " 1 0 0 1 2" + std::string(306, '0') +
+           " 700 Tm " + show(u"Balance") + " ET",
+       std::string(testing::kLetterBox),
+       {{.page = 1, .x = 72, .y = 64, .width = 42, .height = 10, .text = "Opening"}}},
       {"no text", "0 0 10 10 re f", std::string(testing::kLetterBox), {}},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tallyvale {
@@ -31,9 +34,9 @@ int write_all(int fd, std::span<const uint8_t> bytes) {
   return 0;
 }
 
-// Truncates and writes in place: for devices and pipes, and for folders that hold no new file.
+// Truncates and writes in place: only for devices and pipes, which rename would replace.
 Result<bool> write_in_place(const std::string& path, std::span<const uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return system_failure(errno);
   int error = write_all(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -52,12 +55,27 @@ std::string resolve_link(const std::string& path) {
   return result;
 }
 
-// The mode a new file would get, or the replaced file's own.
-mode_t mode_for(bool exists, const struct stat& existing) {
-  if (exists && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Creates a uniquely named file beside `path`; 0666 lets the kernel apply the umask (and a
+// default ACL) exactly as for a new target, without touching the process-wide umask.
+int create_temporary(const std::string& path, std::string& temp) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::random_device seed;
+  std::mt19937_64 generator(
+      (static_cast<uint64_t>(seed()) << 32) ^ seed() ^
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ".tallyvale-";
+    for (int i = 0; i < 6; ++i)
+      name += kLetters[generator() % kLetters.size()];
+    temp = folder + name;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -70,17 +88,12 @@ Result<bool> replace_file(const std::filesystem::path& target, std::span<const u
     return write_in_place(path, bytes);  // /dev/null, a FIFO: rename would replace the node
   }
 
-  const std::size_t slash = path.rfind('/');
-  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                     ".tallyvale-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    // The folder refuses new files but the target itself may still be writable.
-    if (errno == EACCES || errno == EPERM) return write_in_place(path, bytes);
-    return system_failure(errno);
-  }
-  // mkstemp creates the file as 0600; a failure here only leaves it private, so it is not fatal.
-  (void)::fchmod(fd, mode_for(exists, existing));
+  std::string temp;
+  const int fd = create_temporary(path, temp);
+  // Never a fallback to writing in place: a failure midway would leave the old file truncated.
+  if (fd < 0) return system_failure(errno);
+  // A replaced file keeps its own mode; a failure here only leaves the default mode.
+  if (exists && S_ISREG(existing.st_mode)) (void)::fchmod(fd, existing.st_mode & 07777);
 
   int error = write_all(fd, bytes);
   // A full disk may only show when the data is flushed.

@@ -39,8 +39,9 @@ Result<WatchFolderConfig> watch_folder_config_from_json(const Json& value) {
   if (!output) return Failure{output.error()};
   config.output_dir = std::move(output.value());
 
-  if (const auto it = value.find("exportFormats"); it != value.end()) {
-    if (!it->is_array()) return wrong_type("exportFormats", "an array", *it);
+  // null means absent, as everywhere in the command channel: the default formats stay.
+  if (const auto it = value.find("exportFormats"); it != value.end() && !it->is_null()) {
+    if (!it->is_array()) return wrong_type("exportFormats", "an array or null", *it);
     config.export_formats.clear();
     for (std::size_t i = 0; i < it->size(); ++i) {
       const Json& item = (*it)[i];

@@ -2,11 +2,26 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 
 #include "scratch.h"
 #include "watch_test_support.h"
+
+// Every umask call in this test program lands here: the process-wide mask is shared by all
+// threads, so the writer must never set it, not even for a moment.
+namespace {
+std::atomic<int> umask_calls{0};
+}  // namespace
+
+extern "C" mode_t umask(mode_t mask) noexcept {
+  ++umask_calls;
+  return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace tallyvale {
 namespace {
@@ -31,6 +46,55 @@ TEST(ReplaceFile, KeepsTheModeOfTheReplacedFile) {
   struct stat status {};
   ASSERT_EQ(::stat(target.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(ReplaceFile, GivesTheModeOfANewFileWithoutSettingTheUmask) {
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> existing;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {022, std::nullopt, 0644}, {027, std::nullopt, 0640}, {077, std::nullopt, 0600},
+      {022, 0600, 0600},         {077, 0664, 0664},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "umask " << std::oct << c.umask);
+    ScratchFolder folder;
+    const auto target = folder / "out.qbo";
+    if (c.existing) {
+      std::ofstream(target) << "old";
+      ASSERT_EQ(::chmod(target.c_str(), *c.existing), 0);
+    }
+    const mode_t saved_mask = ::umask(c.umask);
+    umask_calls = 0;
+    const Result<bool> written = replace_file(target, std::string_view("new"));
+    const int calls = umask_calls;
+    ::umask(saved_mask);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(calls, 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.expected);
+  }
+}
+
+TEST(ReplaceFile, AFolderThatRefusesNewFilesFailsAndKeepsTheOldFileWhole) {
+  ScratchFolder folder;
+  const auto locked = folder.folder("locked");
+  const auto target = locked / "reconciliation-manifest.json";
+  std::ofstream(target) << "the old manifest, whole";
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  std::optional<Result<bool>> written;
+  testing::run_as_ordinary_user([&] { written = replace_file(target, std::string_view("new")); });
+  ::chmod(locked.c_str(), 0755);
+  ASSERT_TRUE(written.has_value());
+  ASSERT_FALSE(*written);
+  EXPECT_EQ(written->error(), "Permission denied");
+  EXPECT_EQ(testing::read_file(target), "the old manifest, whole");
+  EXPECT_EQ(ScratchFolder::entries(locked),
+            std::vector<std::string>{"reconciliation-manifest.json"});
 }
 
 TEST(ReplaceFile, ALinkKeepsPointingAtTheReplacedFile) {

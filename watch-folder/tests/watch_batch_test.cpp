@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <optional>
 
 #include "scratch.h"
 #include "tallyvale/sha256.h"
@@ -252,6 +255,24 @@ TEST(WatchBatch, RunLevelFailuresWriteNoManifest) {
     EXPECT_EQ(run.error(), c.message(folders));
     EXPECT_FALSE(std::filesystem::is_regular_file(folders.output / "reconciliation-manifest.json"));
   }
+}
+
+TEST(WatchBatch, AnOutputFolderThatRefusesNewFilesKeepsTheOldManifestWhole) {
+  Folders folders;
+  ASSERT_TRUE(run_watch_batch(folders.config(), kRunTime));
+  const auto manifest = folders.output / "reconciliation-manifest.json";
+  const std::string before = testing::read_file(manifest);
+  ASSERT_EQ(::chmod(manifest.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folders.output.c_str(), 0555), 0);
+  std::optional<Result<WatchFolderRunResult>> run;
+  testing::run_as_ordinary_user([&] { run = run_watch_batch(folders.config(), kRunTime); });
+  ::chmod(folders.output.c_str(), 0755);
+  ASSERT_TRUE(run.has_value());
+  ASSERT_FALSE(*run);
+  EXPECT_EQ(run->error(), "Failed to write '" + manifest.string() + "': Permission denied");
+  EXPECT_EQ(testing::read_file(manifest), before);
+  EXPECT_EQ(sorted_entries(folders.output),
+            std::vector<std::string>{"reconciliation-manifest.json"});
 }
 
 TEST(WatchBatch, AFailedExportKeepsTheFilesAlreadyWritten) {

@@ -34,6 +34,25 @@ TEST(WatchFolderConfig, GivenMembersAreKeptAsWritten) {
   EXPECT_EQ(empty.value().tesseract_path, std::nullopt);
 }
 
+TEST(WatchFolderConfig, NullMeansAbsent) {
+  struct Case {
+    const char* json;
+    std::vector<std::string> export_formats;
+  };
+  const Case cases[] = {
+      {R"({"inboxDir":"i","outputDir":"o","exportFormats":null})", {"qbo", "xlsx"}},
+      {R"({"inboxDir":"i","outputDir":"o","exportFormats":null,"tesseractPath":null})",
+       {"qbo", "xlsx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const Result<WatchFolderConfig> config = watch_folder_config_from_json(Json::parse(c.json));
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config.value().export_formats, c.export_formats);
+    EXPECT_EQ(config.value().tesseract_path, std::nullopt);
+  }
+}
+
 TEST(WatchFolderConfig, BadMembersAreNamed) {
   struct Case {
     const char* json;
@@ -44,7 +63,7 @@ TEST(WatchFolderConfig, BadMembersAreNamed) {
       {R"({"inboxDir":"i"})", "config.outputDir: required key is missing"},
       {R"({"inboxDir":3,"outputDir":"o"})", "config.inboxDir: expected a string, found number"},
       {R"({"inboxDir":"i","outputDir":"o","exportFormats":"qbo"})",
-       "config.exportFormats: expected an array, found string"},
+       "config.exportFormats: expected an array or null, found string"},
       {R"({"inboxDir":"i","outputDir":"o","exportFormats":["qbo",1]})",
        "config.exportFormats[1]: expected a string, found number"},
       {R"({"inboxDir":"i","outputDir":"o","tesseractPath":false})",

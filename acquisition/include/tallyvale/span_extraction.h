@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,5 +38,11 @@ void write_json(const SpanExtraction& extraction, JsonStyle style, std::ostream&
 
 // Positions are reported to the hundredth of a point, halves rounded away from zero.
 double round_hundredths(double value);
+
+// The span at the given position with every number rounded to hundredths, or nothing when one of
+// them is not a finite number after rounding (1e306 * 100 overflows): such text is on no page,
+// and JSON has no way to write it. Every producer of spans makes them through this.
+std::optional<PageSpan> rounded_span(uint32_t page, double x, double y, double width, double height,
+                                     std::string_view text);
 
 }  // namespace tallyvale

@@ -13,8 +13,9 @@ namespace tallyvale {
 
 // Writes `bytes` into a temporary file created exclusively in the target's folder (so two
 // writers never share one), flushes it and renames it over `target`. A symbolic link keeps
-// pointing at the replaced file; a device or pipe is written in place, and so is a file in a
-// folder that refuses new files. The failure is the system's description of the cause.
+// pointing at the replaced file and a device or pipe is written in place. A folder that refuses
+// new files fails the write and leaves the old file whole; the process umask is never changed.
+// The failure is the system's description of the cause; the caller names the path.
 Result<bool> replace_file(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 
 inline Result<bool> replace_file(const std::filesystem::path& target, std::string_view text) {
