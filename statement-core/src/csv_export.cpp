@@ -14,8 +14,9 @@ constexpr std::string_view kStandardHeader =
 constexpr std::string_view kXeroHeader =
     "*Date,*Amount,Payee,Description,Reference,Check Number\r\n";
 
+// Every optional column is text: check number, reference and source file.
 void append_optional_field(std::string& out, const std::optional<std::string>& value) {
-  if (value) append_csv_field(out, *value);
+  if (value) append_csv_text_field(out, *value);
 }
 
 }  // namespace
@@ -29,11 +30,11 @@ ExportResult export_standard_csv(const StatementResult& statement) {
     const bool debit = tx.amount_cents < 0;
     append_csv_field(out, tx.date);
     out += ',';
-    append_csv_field(out, tx.payee);
+    append_csv_text_field(out, tx.payee);
     out += ',';
-    append_csv_field(out, tx.description);
+    append_csv_text_field(out, tx.description);
     out += ',';
-    append_csv_field(out, tx.section);
+    append_csv_text_field(out, tx.section);
     out += debit ? ",DEBIT," : ",CREDIT,";
     if (debit) append_negated_cents(out, tx.amount_cents);
     out += ',';
@@ -47,7 +48,7 @@ ExportResult export_standard_csv(const StatementResult& statement) {
     out += ',';
     append_optional_field(out, tx.reference);
     out += ',';
-    append_csv_field(out, tx.fitid);
+    append_csv_text_field(out, tx.fitid);
     out += ',';
     out += std::to_string(tx.page);
     out += ',';
@@ -66,11 +67,11 @@ ExportResult export_xero_csv(const StatementResult& statement) {
     out += ',';
     append_cents(out, tx.amount_cents);
     out += ',';
-    append_csv_field(out, tx.payee);
+    append_csv_text_field(out, tx.payee);
     out += ',';
-    append_csv_field(out, tx.description);
+    append_csv_text_field(out, tx.description);
     out += ',';
-    append_csv_field(out, tx.reference ? *tx.reference : tx.fitid);
+    append_csv_text_field(out, tx.reference ? *tx.reference : tx.fitid);
     out += ',';
     append_optional_field(out, tx.check_number);
     out += "\r\n";

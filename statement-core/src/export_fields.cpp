@@ -143,6 +143,33 @@ void append_csv_field(std::string& out, std::string_view text) {
   out += '"';
 }
 
+bool starts_like_formula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+std::string spreadsheet_text(std::string_view text) {
+  if (!starts_like_formula(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 1);
+  out += '\'';
+  out += text;
+  return out;
+}
+
+std::string csv_text_field(std::string_view text) {
+  std::string out;
+  append_csv_text_field(out, text);
+  return out;
+}
+
+void append_csv_text_field(std::string& out, std::string_view text) {
+  if (!starts_like_formula(text)) {
+    append_csv_field(out, text);
+    return;
+  }
+  append_csv_field(out, spreadsheet_text(text));
+}
+
 std::string xml_escape(std::string_view text) {
   std::string out;
   append_xml_escaped(out, text);

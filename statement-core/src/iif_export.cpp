@@ -41,6 +41,11 @@ const std::string& document_number(const Transaction& tx) {
   return tx.fitid;
 }
 
+// A text cell: cleaned first, so a tab or CR trimmed off cannot hide a formula start behind it.
+std::string iif_text(std::string_view text) {
+  return spreadsheet_text(iif_field(text));
+}
+
 // One TRNS or SPL line; the two differ in the row kind, the account and the amount's sign.
 struct Line {
   std::string_view kind;
@@ -61,7 +66,7 @@ std::string iif_field(std::string_view text) {
 ExportResult export_iif(const StatementResult& statement) {
   const StatementMetadata& meta = statement.metadata;
   const std::string bank_account =
-      iif_field(meta.bank_name) + " (" + iif_field(meta.account_last4) + ")";
+      spreadsheet_text(iif_field(meta.bank_name) + " (" + iif_field(meta.account_last4) + ")");
 
   std::string out;
   out.reserve(kHeader.size() + statement.transactions.size() * 300);
@@ -72,9 +77,9 @@ ExportResult export_iif(const StatementResult& statement) {
     const bool debit = tx.amount_cents < 0;
     const std::string_view type = debit ? "CHECK" : "DEPOSIT";
     const std::string date = iif_date(tx.date);
-    const std::string payee = iif_field(tx.payee);
-    const std::string doc_number = iif_field(document_number(tx));
-    const std::string memo = iif_field(tx.description);
+    const std::string payee = iif_text(tx.payee);
+    const std::string doc_number = iif_text(document_number(tx));
+    const std::string memo = iif_text(tx.description);
     const Line lines[] = {
         {"TRNS", bank_account, false},
         {"SPL", debit ? "Uncategorized Expense" : "Uncategorized Income", true},

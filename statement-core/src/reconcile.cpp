@@ -1,20 +1,40 @@
 #include "tallyvale/reconcile.h"
 
+#include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace tallyvale {
 
 namespace {
 
-// Sums wrap around instead of overflowing: hostile JSON may carry the extreme 64-bit values,
-// and every in-range result stays exact while native and WebAssembly builds agree.
-int64_t wrapping_add(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
+constexpr int64_t kMaxCents = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMinCents = std::numeric_limits<int64_t>::min();
 
-int64_t wrapping_sub(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
+constexpr std::string_view kOverflowMessage =
+    "Amounts too large to add up exactly: the totals do not fit in 64-bit cents.";
+
+// Money that does not fit in 64-bit cents is recorded, never wrapped: a wrapped sum can land on
+// a plausible figure (three deposits of 2^64 cents in all wrap to $0.00) and fake a match.
+// Results clamp to the nearest end of the range, so a shown total keeps its sign and size order
+// instead of posing as a small amount.
+struct CheckedMath {
+  bool overflowed = false;
+
+  int64_t add(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    overflowed = true;
+    return b > 0 ? kMaxCents : kMinCents;
+  }
+
+  int64_t sub(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    overflowed = true;
+    return b < 0 ? kMaxCents : kMinCents;
+  }
+};
 
 std::string row_message(const Transaction& tx, int64_t expected, int64_t actual, int64_t delta) {
   return "Page " + std::to_string(tx.page) + " line " + std::to_string(tx.line_index) +
@@ -22,7 +42,8 @@ std::string row_message(const Transaction& tx, int64_t expected, int64_t actual,
          format_money(actual) + " (delta " + format_money(delta) + ").";
 }
 
-std::string status_message(const ReconciliationSummary& s) {
+std::string status_message(const ReconciliationSummary& s, bool overflowed) {
+  if (overflowed) return std::string(kOverflowMessage);
   if (s.reconciled) {
     return "RECONCILED \u00b7 " + format_money(s.beginning_balance_cents) + " + " +
            format_money(s.total_credits_cents) + " \u2212 " + format_money(s.total_debits_cents) +
@@ -42,55 +63,66 @@ std::string status_message(const ReconciliationSummary& s) {
          format_money(s.statement_ending_balance_cents) + ".";
 }
 
+// Stops at the first balance or delta that overflows and says so: a row reported from a clamped
+// sum would pinpoint a mismatch that the statement does not have. Rows before it are exact.
+bool walk_running_balances(ReconciliationSummary& s, const std::vector<Transaction>& transactions) {
+  CheckedMath math;
+  int64_t expected = s.beginning_balance_cents;
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    const Transaction& tx = transactions[i];
+    expected = math.add(expected, tx.amount_cents);
+    if (math.overflowed) return true;
+    if (!tx.running_balance_cents || *tx.running_balance_cents == expected) continue;
+    const int64_t actual = *tx.running_balance_cents;
+    const int64_t delta = math.sub(actual, expected);
+    if (math.overflowed) return true;
+    s.discrepancy_rows.push_back(RowDiscrepancy{
+        .transaction_id = tx.id,
+        .row_index = i,
+        .page = tx.page,
+        .line_index = tx.line_index,
+        .expected_balance_cents = expected,
+        .actual_balance_cents = actual,
+        .delta_cents = delta,
+        .message = row_message(tx, expected, actual, delta),
+    });
+    // Resynchronise on the printed balance: one wrong row yields one discrepancy, not a cascade.
+    expected = actual;
+  }
+  return false;
+}
+
 }  // namespace
 
 ReconciliationSummary reconcile(std::optional<int64_t> beginning_balance_cents,
                                 std::optional<int64_t> ending_balance_cents,
                                 const std::vector<Transaction>& transactions) {
   ReconciliationSummary s;
+  CheckedMath math;
   for (const Transaction& tx : transactions) {
     if (tx.amount_cents >= 0) {
-      s.total_credits_cents = wrapping_add(s.total_credits_cents, tx.amount_cents);
+      s.total_credits_cents = math.add(s.total_credits_cents, tx.amount_cents);
     } else {
-      s.total_debits_cents = wrapping_sub(s.total_debits_cents, tx.amount_cents);
+      s.total_debits_cents = math.sub(s.total_debits_cents, tx.amount_cents);
     }
     s.has_running_balance = s.has_running_balance || tx.running_balance_cents.has_value();
   }
-  s.net_change_cents = wrapping_sub(s.total_credits_cents, s.total_debits_cents);
+  s.net_change_cents = math.sub(s.total_credits_cents, s.total_debits_cents);
   s.beginning_balance_cents = beginning_balance_cents.value_or(0);
-  s.computed_ending_balance_cents = wrapping_add(s.beginning_balance_cents, s.net_change_cents);
+  s.computed_ending_balance_cents = math.add(s.beginning_balance_cents, s.net_change_cents);
   s.statement_ending_balance_cents = ending_balance_cents.value_or(s.computed_ending_balance_cents);
-  s.discrepancy_cents =
-      wrapping_sub(s.computed_ending_balance_cents, s.statement_ending_balance_cents);
+  s.discrepancy_cents = math.sub(s.computed_ending_balance_cents, s.statement_ending_balance_cents);
   s.has_statement_balances = beginning_balance_cents && ending_balance_cents;
 
-  if (s.has_running_balance) {
-    int64_t expected = s.beginning_balance_cents;
-    for (std::size_t i = 0; i < transactions.size(); ++i) {
-      const Transaction& tx = transactions[i];
-      expected = wrapping_add(expected, tx.amount_cents);
-      if (!tx.running_balance_cents || *tx.running_balance_cents == expected) continue;
-      const int64_t actual = *tx.running_balance_cents;
-      const int64_t delta = wrapping_sub(actual, expected);
-      s.discrepancy_rows.push_back(RowDiscrepancy{
-          .transaction_id = tx.id,
-          .row_index = i,
-          .page = tx.page,
-          .line_index = tx.line_index,
-          .expected_balance_cents = expected,
-          .actual_balance_cents = actual,
-          .delta_cents = delta,
-          .message = row_message(tx, expected, actual, delta),
-      });
-      // Resynchronise on the printed balance: one wrong row yields one discrepancy, not a cascade.
-      expected = actual;
-    }
-  }
+  // The walk adds row by row from the beginning balance, so it overflows independently of the
+  // totals; its exact rows are kept even when the totals overflowed.
+  const bool walk_overflowed = s.has_running_balance && walk_running_balances(s, transactions);
+  const bool overflowed = math.overflowed || walk_overflowed;
 
-  s.reconciled = s.has_statement_balances &&
+  s.reconciled = !overflowed && s.has_statement_balances &&
                  s.computed_ending_balance_cents == s.statement_ending_balance_cents &&
                  s.discrepancy_rows.empty();
-  s.status_message = status_message(s);
+  s.status_message = status_message(s, overflowed);
   return s;
 }
 

@@ -104,5 +104,29 @@ TEST(CsvExport, XeroReferenceFallsBackToFitid) {
   }
 }
 
+Transaction hostile_row() {
+  Transaction tx = make_transaction(-200, -300);
+  tx.date = "2024-01-05";
+  tx.payee = "=HYPERLINK(\"http://x\")";
+  tx.description = "@SUM(A1:A2)";
+  tx.section = "+1+1";
+  tx.check_number = "-2+3";
+  tx.reference = "\t=1";
+  tx.fitid = "=F";
+  tx.source_file = "=s.pdf";
+  return tx;
+}
+
+TEST(CsvExport, FormulaTextsBecomePlainTextButAmountsStayNumbers) {
+  const Transaction tx = hostile_row();
+  EXPECT_EQ(export_standard_csv(statement_with({tx})).content,
+            std::string(kBom) + std::string(kStandardHeader) +
+                "2024-01-05,\"'=HYPERLINK(\"\"http://x\"\")\",'@SUM(A1:A2),'+1+1,DEBIT,2.00,,-2.00,"
+                "-3.00,'-2+3,'\t=1,'=F,1,'=s.pdf\r\n");
+  EXPECT_EQ(export_xero_csv(statement_with({tx})).content,
+            std::string(kXeroHeader) +
+                "2024-01-05,-2.00,\"'=HYPERLINK(\"\"http://x\"\")\",'@SUM(A1:A2),'\t=1,'-2+3\r\n");
+}
+
 }  // namespace
 }  // namespace tallyvale

@@ -162,6 +162,37 @@ TEST(ExportFileName, StemAndSuffixPerFormat) {
   }
 }
 
+TEST(SpreadsheetText, FormulaStartsGetALeadingApostrophe) {
+  struct Case {
+    std::string text;
+    std::string cell;
+    std::string csv;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\",\"Pay\")", "'=HYPERLINK(\"http://x\",\"Pay\")",
+       "\"'=HYPERLINK(\"\"http://x\"\",\"\"Pay\"\")\""},
+      {"@SUM(A1:A9)", "'@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {"+1+1", "'+1+1", "'+1+1"},
+      {"-2+3", "'-2+3", "'-2+3"},
+      {"\t=1+1", "'\t=1+1", "'\t=1+1"},
+      {"\r=1+1", "'\r=1+1", "\"'\r=1+1\""},
+      {"=", "'=", "'="},
+      {"", "", ""},
+      {"Coffee shop", "Coffee shop", "Coffee shop"},
+      {"1042 Main St", "1042 Main St", "1042 Main St"},
+      {" =1+1", " =1+1", " =1+1"},
+      {"'=1+1", "'=1+1", "'=1+1"},
+      {"A=1, B=2", "A=1, B=2", "\"A=1, B=2\""},
+      {"Caf\u00e9 -5", "Caf\u00e9 -5", "Caf\u00e9 -5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(starts_like_formula(c.text), c.cell != c.text);
+    EXPECT_EQ(spreadsheet_text(c.text), c.cell);
+    EXPECT_EQ(csv_text_field(c.text), c.csv);
+  }
+}
+
 TEST(IifField, LineBreaksAndTabsBecomeSpacesThenTrimmed) {
   struct Case {
     std::string text;

@@ -98,5 +98,21 @@ TEST(IifExport, NumbersBlocksAndCleansTheBankAccount) {
   EXPECT_EQ(content.substr(content.size() - 9), "ENDTRNS\r\n");
 }
 
+TEST(IifExport, FormulaTextsBecomePlainTextButAmountsStayNumbers) {
+  Transaction tx = make_transaction(-200);
+  tx.payee = "@SUM(A1:A2)";
+  tx.description = "\t=HYPERLINK(\"http://x\")";
+  tx.check_number = "+1+1";
+  StatementResult s = statement_with({tx});
+  s.metadata.bank_name = "-2+3";
+  EXPECT_EQ(export_iif(s).content,
+            std::string(kHeader) +
+                "TRNS\t1\tCHECK\t01/05/2026\t'-2+3 (4821)\t'@SUM(A1:A2)\t\t-2.00\t'+1+1\t"
+                "'=HYPERLINK(\"http://x\")\tY\r\n"
+                "SPL\t1\tCHECK\t01/05/2026\tUncategorized Expense\t'@SUM(A1:A2)\t\t2.00\t'+1+1\t"
+                "'=HYPERLINK(\"http://x\")\tY\r\n"
+                "ENDTRNS\r\n");
+}
+
 }  // namespace
 }  // namespace tallyvale

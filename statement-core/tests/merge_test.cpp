@@ -378,6 +378,17 @@ TEST(MergeStatements, ExtremeAmountsAndBalancesWrapWithoutFailing) {
   EXPECT_EQ(r.merged.reconciliation, reconcile(kMax, kMax, r.merged.transactions));
 }
 
+TEST(MergeStatements, DepositsBeyond64BitCentsAcrossFilesAreNeverReconciled) {
+  // Each file fits; together the deposits sum to 2^64 cents, which wraps to $0.00.
+  const MergeResult r = merge_statements(
+      {statement("a.pdf", "2026-01-01", {row("2026-01-05", kMax, "x")}, 0, kMax),
+       statement("b.pdf", "2026-02-01", {row("2026-02-05", kMax, "y"), row("2026-02-06", 2, "z")},
+                 kMax, 0)});
+  EXPECT_FALSE(r.merged.reconciliation.reconciled);
+  EXPECT_EQ(r.merged.reconciliation.status_message,
+            "Amounts too large to add up exactly: the totals do not fit in 64-bit cents.");
+}
+
 TEST(MergeJson, WritesEveryKeyInOrder) {
   const ContinuityCheck check{.from_file = "a.pdf",
                               .to_file = "b.pdf",

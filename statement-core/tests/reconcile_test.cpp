@@ -145,19 +145,66 @@ TEST(Reconcile, MissingBeginningStartsTheWalkFromZero) {
             "reconciliation.");
 }
 
-TEST(Reconcile, ExtremeAmountsWrapInsteadOfOverflowing) {
-  // Hostile statement JSON may carry the extreme 64-bit values; the sums wrap around.
-  auto transactions = numbered(
-      {make_transaction(kMax, kMin), make_transaction(kMax), make_transaction(kMin, kMax)});
-  const ReconciliationSummary s = reconcile(kMax, kMin, transactions);
-  EXPECT_EQ(s.total_credits_cents, -2);   // kMax + kMax wraps to -2
-  EXPECT_EQ(s.total_debits_cents, kMin);  // -kMin wraps to itself
-  EXPECT_EQ(s.net_change_cents, kMax - 1);
+constexpr std::string_view kOverflowStatus =
+    "Amounts too large to add up exactly: the totals do not fit in 64-bit cents.";
+
+TEST(Reconcile, MoneyBeyond64BitCentsIsNeverReconciled) {
+  struct Case {
+    std::string_view name;
+    std::optional<int64_t> beginning;
+    std::optional<int64_t> ending;
+    std::vector<Transaction> transactions;
+    std::size_t discrepancy_rows;
+  };
+  const Case cases[] = {
+      // Wrapped, these three deposits add up to $0.00 and the statement looked reconciled.
+      {"deposits summing to 2^64 cents", 0, 0,
+       numbered({make_transaction(kMax), make_transaction(kMax), make_transaction(2)}), 0},
+      {"a debit of the most negative amount", 0, kMin, numbered({make_transaction(kMin)}), 0},
+      {"debits beyond the range", 0, 2, numbered({make_transaction(-kMax), make_transaction(-3)}),
+       0},
+      {"beginning plus net change", kMax, kMin, numbered({make_transaction(1)}), 0},
+      {"computed minus statement ending", kMax, kMin, {}, 0},
+      {"running balance beyond the range while totals fit", kMax, kMax,
+       numbered({make_transaction(1, kMin), make_transaction(-1, kMax)}), 0},
+      {"delta beyond the range", 0, kMax, numbered({make_transaction(kMax, kMin)}), 0},
+      {"exact rows before the overflow stay", 0, 0,
+       numbered({make_transaction(100, 50), make_transaction(kMax, kMax)}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReconciliationSummary s = reconcile(c.beginning, c.ending, c.transactions);
+    EXPECT_FALSE(s.reconciled);
+    EXPECT_EQ(s.status_message, kOverflowStatus);
+    EXPECT_EQ(s.discrepancy_rows.size(), c.discrepancy_rows);
+  }
+}
+
+TEST(Reconcile, OverflowingTotalsClampToTheEndOfTheRange) {
+  const ReconciliationSummary s =
+      reconcile(0, 0, {make_transaction(kMax), make_transaction(kMax), make_transaction(kMin)});
+  EXPECT_EQ(s.total_credits_cents, kMax);
+  EXPECT_EQ(s.total_debits_cents, kMax);
+  EXPECT_EQ(s.net_change_cents, 0);
   EXPECT_FALSE(s.reconciled);
-  // The first row mismatches; after resynchronising on it the third matches again.
+}
+
+TEST(Reconcile, ExactRowBeforeAnOverflowKeepsItsFigures) {
+  const ReconciliationSummary s =
+      reconcile(0, 0, numbered({make_transaction(100, 50), make_transaction(kMax, kMax)}));
   ASSERT_EQ(s.discrepancy_rows.size(), 1u);
-  EXPECT_EQ(s.discrepancy_rows[0].delta_cents, kMin + 2);
-  EXPECT_FALSE(s.status_message.empty());
+  EXPECT_EQ(s.discrepancy_rows[0].expected_balance_cents, 100);
+  EXPECT_EQ(s.discrepancy_rows[0].delta_cents, -50);
+}
+
+TEST(Reconcile, SumsAtTheEdgesOfTheRangeStayExact) {
+  const ReconciliationSummary s =
+      reconcile(kMin, kMin, numbered({make_transaction(kMax, -1), make_transaction(-kMax, kMin)}));
+  EXPECT_TRUE(s.reconciled);
+  EXPECT_TRUE(s.discrepancy_rows.empty());
+  EXPECT_EQ(s.status_message,
+            "RECONCILED \u00b7 -$92,233,720,368,547,758.08 + $92,233,720,368,547,758.07 \u2212 "
+            "$92,233,720,368,547,758.07 = -$92,233,720,368,547,758.08 ($0.00 variance)");
 }
 
 TEST(Reconcile, ZeroAmountCountsInNeitherTotal) {

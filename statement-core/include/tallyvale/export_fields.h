@@ -27,6 +27,17 @@ std::string export_stem(std::string_view file_name);
 std::string csv_field(std::string_view text);
 void append_csv_field(std::string& out, std::string_view text);
 
+// Whether a spreadsheet would run the text as a formula: it starts with =, +, -, @, a tab or a CR.
+bool starts_like_formula(std::string_view text);
+
+// A text cell for a file that spreadsheets open: a leading apostrophe when the text starts like a
+// formula, so a hostile description shows as text instead of running. Never for amounts or dates.
+std::string spreadsheet_text(std::string_view text);
+
+// One CSV text cell: spreadsheet_text, then quoted like csv_field.
+std::string csv_text_field(std::string_view text);
+void append_csv_text_field(std::string& out, std::string_view text);
+
 // XML element text: the five markup characters escaped; characters that XML 1.0 forbids
 // (controls other than tab, LF and CR; U+FFFE; U+FFFF) removed; bytes that are not UTF-8
 // replaced by U+FFFD. Any of them would make the whole document unreadable.
