@@ -20,9 +20,11 @@ import { WatchFolderPanel } from './WatchFolderPanel.js';
 function Workspace() {
   const { statement, unsavedEdits, shownIntake } = useWorkbenchState();
 
+  // A new statement, or Clear, starts at the top of the page.
+  const empty = statement === null;
   useEffect(() => {
     if (window.scrollY > 0) window.scrollTo({ top: 0 });
-  }, [shownIntake]);
+  }, [shownIntake, empty]);
 
   // The statement on screen is the only copy of the user's corrections: leaving asks first.
   useEffect(() => {

@@ -18,6 +18,7 @@ export function SourceView(props: {
   const { pdfText } = useWorkbenchContext();
   const dispatch = useDispatch();
   const canvas = useRef<HTMLCanvasElement>(null);
+  const view = useRef<HTMLElement>(null);
   const [outline, setOutline] = useState<{ band: LineBand | null; scale: number } | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
 
@@ -33,7 +34,13 @@ export function SourceView(props: {
     pdfText()
       .then((pdf) => pdf.renderPage(bytes, row.page, canvas.current!, kViewWidth))
       .then((page) => {
-        if (current) setOutline({ band: sourceLine(page.spans, row), scale: page.scale });
+        if (!current) return;
+        const band = sourceLine(page.spans, row);
+        setOutline({ band, scale: page.scale });
+        // Where the view scrolls (a short window, or the floating panel), bring the line in.
+        if (band && view.current) {
+          view.current.scrollTop = Math.max(0, band.top * page.scale - view.current.clientHeight / 3);
+        }
       })
       .catch((error: unknown) => {
         if (current) setFailure(texts.kSourceFailedPrefix + (error instanceof Error ? error.message : String(error)));
@@ -45,7 +52,7 @@ export function SourceView(props: {
 
   if (!row) return null;
   return (
-    <aside className="source-view" aria-label={texts.kSourceHeading} data-testid="source-view">
+    <aside ref={view} className="source-view" aria-label={texts.kSourceHeading} data-testid="source-view">
       <div className="source-head">
         <strong>{texts.kSourceHeading}</strong>
         <span className="source-caption">
