@@ -1,6 +1,8 @@
 // Matching of lower-cased statement text against the keyword tables.
 #include "tallyvale/vocabulary.h"
 
+#include <cctype>
+
 #include "tallyvale/text.h"
 
 namespace tallyvale::vocabulary {
@@ -113,6 +115,41 @@ std::optional<std::string_view> currency_for(std::string_view lower_line) {
 bool is_non_continuation_line(std::string_view lower_line) {
   return starts_with_any(kNonContinuationStarts, lower_line) ||
          contains_any(kNonContinuationContains, lower_line);
+}
+
+std::optional<LayoutRole> layout_role_of(std::string_view lower_word) {
+  for (const LayoutHeaderWord& entry : kLayoutHeaderWords) {
+    if (entry.word == lower_word) return entry.role;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The label must stand as whole words at the start: "new balance: $5" but not "new balances".
+bool starts_with_label(std::span<const std::string_view> labels, std::string_view lower_text,
+                       std::size_t& label_length) {
+  if (contains_any(kBalanceLabelExclusions, lower_text)) return false;
+  for (std::string_view label : labels) {
+    if (!lower_text.starts_with(label)) continue;
+    if (lower_text.size() > label.size() &&
+        std::isalnum(static_cast<unsigned char>(lower_text[label.size()]))) {
+      continue;
+    }
+    label_length = label.size();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_opening_balance_label(std::string_view lower_text, std::size_t& label_length) {
+  return starts_with_label(kOpeningBalanceLabels, lower_text, label_length);
+}
+
+bool is_closing_balance_label(std::string_view lower_text, std::size_t& label_length) {
+  return starts_with_label(kClosingBalanceLabels, lower_text, label_length);
 }
 
 }  // namespace tallyvale::vocabulary

@@ -228,6 +228,93 @@ inline constexpr std::string_view kPayeeCutMarkers[] = {
 inline constexpr std::string_view kCheckSectionWord = "check";
 inline constexpr std::string_view kCheckPaidDescription = "Check Paid";
 
+// --- The careful reading: column headers, balance labels and tables to skip ------------------
+
+// What a column of a transaction table holds, read from one word of its header.
+enum class LayoutRole : uint8_t {
+  kDate,
+  kDescription,
+  kReference,
+  kCredit,
+  kDebit,
+  kAmount,
+  kBalance,
+  kPoints,  // reward points or cashback: numbers that are not money of the row
+  kOther,   // a printed column that is not money (category, exchange rate, account)
+};
+
+struct LayoutHeaderWord {
+  std::string_view word;  // one lower-case word, punctuation stripped
+  LayoutRole role;
+};
+
+// Header words in several languages. A header row names a date and at least one money column.
+inline constexpr LayoutHeaderWord kLayoutHeaderWords[] = {
+    {"date", LayoutRole::kDate},
+    {"dates", LayoutRole::kDate},
+    {"description", LayoutRole::kDescription},
+    {"details", LayoutRole::kDescription},
+    {"particulars", LayoutRole::kDescription},
+    {"narration", LayoutRole::kDescription},
+    {"merchant", LayoutRole::kDescription},
+    {"payee", LayoutRole::kDescription},
+    {"memo", LayoutRole::kDescription},
+    {"libell\xC3\xA9", LayoutRole::kDescription},
+    {"libelle", LayoutRole::kDescription},
+    {"op\xC3\xA9" "ration", LayoutRole::kDescription},
+    {"operation", LayoutRole::kDescription},
+    {"check", LayoutRole::kReference},
+    {"cheque", LayoutRole::kReference},
+    {"ref", LayoutRole::kReference},
+    {"reference", LayoutRole::kReference},
+    {"deposits", LayoutRole::kCredit},
+    {"additions", LayoutRole::kCredit},
+    {"credits", LayoutRole::kCredit},
+    {"credit", LayoutRole::kCredit},
+    {"receipts", LayoutRole::kCredit},
+    {"cr\xC3\xA9" "dit", LayoutRole::kCredit},
+    {"withdrawals", LayoutRole::kDebit},
+    {"subtractions", LayoutRole::kDebit},
+    {"debits", LayoutRole::kDebit},
+    {"debit", LayoutRole::kDebit},
+    {"payments", LayoutRole::kDebit},
+    {"d\xC3\xA9" "bit", LayoutRole::kDebit},
+    {"amount", LayoutRole::kAmount},
+    {"balance", LayoutRole::kBalance},
+    {"solde", LayoutRole::kBalance},
+    {"rewards", LayoutRole::kPoints},
+    {"points", LayoutRole::kPoints},
+    {"cashback", LayoutRole::kPoints},
+    {"category", LayoutRole::kOther},
+    {"exchange", LayoutRole::kOther},
+};
+
+// Labels of the balance a statement starts from and ends with, compared with the start of a
+// line (after any dates printed before them).
+inline constexpr std::string_view kOpeningBalanceLabels[] = {
+    "beginning balance", "balance forward",   "previous balance",
+    "opening balance",   "balance brought forward", "brought forward",
+    "last month's balance", "starting balance", "previous statement balance",
+    "solde pr\xC3\xA9" "c\xC3\xA9" "dent", "ancien solde"};
+inline constexpr std::string_view kClosingBalanceLabels[] = {
+    "ending balance",    "closing balance", "new balance",     "total amount due",
+    "statement balance", "balance carried forward", "carried forward",
+    "nouveau solde",     "solde cr\xC3\xA9" "diteur au", "solde d\xC3\xA9" "biteur au"};
+// Words that make a balance label something else ("average ending balance").
+inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily", "minimum"};
+
+// Words of a summary line that closes the record before it ("Total fees charged").
+inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "subtotal"};
+
+// Words that show a statement is a card's rather than a deposit account's.
+inline constexpr std::string_view kCardStatementWords[] = {
+    "minimum payment due", "credit limit", "credit line", "total amount due",
+    "minimum payment", "payment due date"};
+
+std::optional<LayoutRole> layout_role_of(std::string_view lower_word);
+bool is_opening_balance_label(std::string_view lower_text, std::size_t& label_length);
+bool is_closing_balance_label(std::string_view lower_text, std::size_t& label_length);
+
 // --- Matching --------------------------------------------------------------------------------
 
 // Lower-cases ASCII letters of `s` into `out`, reusing its buffer: passes lower-case every

@@ -1,0 +1,627 @@
+// The careful reading. Three passes over the assembled lines: the balances by their labels, the
+// tables by their header rows, and the records inside each table, where a record opens on a
+// dated line and may take its amounts and more of its description from the lines after it.
+#include "tallyvale/careful_reading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tallyvale/amount.h"
+#include "tallyvale/date.h"
+#include "tallyvale/description_fields.h"
+#include "tallyvale/fitid.h"
+#include "tallyvale/header_facts.h"
+#include "tallyvale/line_assembly.h"
+#include "tallyvale/parse.h"
+#include "tallyvale/profile.h"
+#include "tallyvale/reconcile.h"
+#include "tallyvale/text.h"
+#include "tallyvale/vocabulary.h"
+
+namespace tallyvale {
+
+namespace {
+
+using vocabulary::LayoutRole;
+
+// One word of a line with its horizontal extent, estimated inside its cell.
+struct Token {
+  std::string_view text;
+  double x = 0;
+  double x_end = 0;
+};
+
+std::vector<Token> tokens_of(const StatementLine& line) {
+  std::vector<Token> tokens;
+  for (const LineCell& cell : line.cells) {
+    const std::string_view text = cell.text;
+    const double width = std::max(0.0, cell.x_end - cell.x);
+    const double per_byte = text.empty() ? 0 : width / static_cast<double>(text.size());
+    for (std::string_view word : text::split_whitespace(text)) {
+      const auto offset = static_cast<double>(word.data() - text.data());
+      tokens.push_back({word, cell.x + offset * per_byte,
+                        cell.x + (offset + static_cast<double>(word.size())) * per_byte});
+    }
+  }
+  return tokens;
+}
+
+// A sign or currency printed apart from its number: "- $65.71", "$ 0.00".
+bool is_detached_prefix(std::string_view token) {
+  static constexpr std::string_view kPrefixes[] = {"-", "+", "$", "-$", "+$", "\xE2\x88\x92"};
+  return std::find(std::begin(kPrefixes), std::end(kPrefixes), token) != std::end(kPrefixes);
+}
+
+struct Money {
+  ParsedAmount value;
+  double x = 0;
+  double x_end = 0;
+  std::size_t first_token = 0;  // where the amount's text starts on the line
+};
+
+// The amount whose text ends at token `end`, with a detached sign or currency before it.
+std::optional<Money> money_ending_at(const std::vector<Token>& tokens, std::size_t end) {
+  const std::optional<ParsedAmount> alone = parse_amount(tokens[end].text);
+  if (!alone) return std::nullopt;
+  Money money{*alone, tokens[end].x, tokens[end].x_end, end};
+  if (end > 0 && is_detached_prefix(tokens[end - 1].text)) {
+    const std::string joined =
+        std::string(tokens[end - 1].text) + std::string(tokens[end].text);
+    if (const std::optional<ParsedAmount> both = parse_amount(joined)) {
+      money = {*both, tokens[end - 1].x, tokens[end].x_end, end - 1};
+    }
+  }
+  return money;
+}
+
+// The amounts that end a line, left to right, and where the text before them ends.
+struct TrailingMoney {
+  std::vector<Money> amounts;
+  std::size_t text_end = 0;
+};
+
+TrailingMoney trailing_money(const std::vector<Token>& tokens, std::size_t begin) {
+  TrailingMoney result;
+  std::size_t end = tokens.size();
+  while (end > begin) {
+    const std::optional<Money> money = money_ending_at(tokens, end - 1);
+    if (!money || money->first_token < begin) break;
+    result.amounts.insert(result.amounts.begin(), *money);
+    end = money->first_token;
+  }
+  result.text_end = end;
+  return result;
+}
+
+std::string join_tokens(const std::vector<Token>& tokens, std::size_t begin, std::size_t end) {
+  std::string out;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (!out.empty()) out += ' ';
+    out += tokens[i].text;
+  }
+  return out;
+}
+
+// Header words are compared without the punctuation around them ("Amount($)", "Date:").
+std::string header_word(std::string_view token) {
+  std::string word;
+  for (char c : token) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || byte >= 0x80 || c == '\'') word += text::to_lower_ascii(c);
+  }
+  return word;
+}
+
+struct RowDateRead {
+  std::string date;  // "YYYY-MM-DD"
+  std::string raw;
+  std::size_t tokens = 0;  // how many tokens the dates at the line's start took
+};
+
+// One or two dates at the start of a line (transaction and posting dates); the first is the
+// row's. "Jan 16" is two tokens.
+std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
+                                         const std::optional<StatementPeriod>& period,
+                                         int32_t default_year) {
+  std::optional<RowDateRead> read;
+  std::size_t at = 0;
+  for (int dates = 0; dates < 2 && at < tokens.size(); ++dates) {
+    std::optional<CalendarDate> date;
+    std::size_t used = 0;
+    if (at + 1 < tokens.size()) {
+      const std::string two = std::string(tokens[at].text) + " " + std::string(tokens[at + 1].text);
+      if (text::parse_digits<uint32_t>(tokens[at + 1].text) &&
+          month_from_name(tokens[at].text)) {
+        date = parse_row_date(two, period, default_year);
+        used = 2;
+      }
+    }
+    if (!date && tokens[at].text.find_first_of("/-.") != std::string_view::npos) {
+      date = parse_row_date(tokens[at].text, period, default_year);
+      used = 1;
+    }
+    if (!date) break;
+    if (!read) read = RowDateRead{format_date(*date), join_tokens(tokens, at, at + used), 0};
+    at += used;
+    read->tokens = at;
+  }
+  return read;
+}
+
+// --- Balances by their labels -----------------------------------------------------------------
+
+struct Balances {
+  std::optional<int64_t> opening;
+  std::optional<int64_t> closing;
+  uint32_t opening_rows = 0;  // dated opening rows in tables: one per account the file holds
+};
+
+// The text after any leading dates, lower-cased: in-table balance rows print a date first.
+std::string undated_lower(const std::vector<Token>& tokens, std::size_t dated_tokens) {
+  return text::to_lower_ascii(join_tokens(tokens, dated_tokens, tokens.size()));
+}
+
+bool is_label_only(std::string_view rest) {
+  for (std::string_view word : text::split_whitespace(rest)) {
+    if (word != ":" && word != "=" && word != "total") return false;
+  }
+  return true;
+}
+
+// The value of a balance label: the last amount on its line, or alone on the next line.
+std::optional<int64_t> label_value(const std::vector<StatementLine>& lines, std::size_t index,
+                                   const std::vector<Token>& tokens, std::string_view rest) {
+  const TrailingMoney money = trailing_money(tokens, 0);
+  if (!money.amounts.empty()) return money.amounts.back().value.cents;
+  if (!is_label_only(rest) || index + 1 >= lines.size()) return std::nullopt;
+  const std::optional<ParsedAmount> next = parse_amount(lines[index + 1].text);
+  if (!next) return std::nullopt;
+  return next->cents;
+}
+
+std::size_t leading_date_tokens(const std::vector<Token>& tokens,
+                                const std::optional<StatementPeriod>& period, int32_t year) {
+  const std::optional<RowDateRead> dates = leading_dates(tokens, period, year);
+  return dates ? dates->tokens : 0;
+}
+
+Balances find_balances(const std::vector<StatementLine>& lines,
+                       const std::optional<StatementPeriod>& period, int32_t year) {
+  Balances balances;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<Token> tokens = tokens_of(lines[i]);
+    if (tokens.empty()) continue;
+    const std::size_t dated = leading_date_tokens(tokens, period, year);
+    const std::string lower = undated_lower(tokens, dated);
+    std::size_t length = 0;
+    if (vocabulary::is_opening_balance_label(lower, length)) {
+      if (dated > 0) ++balances.opening_rows;
+      if (!balances.opening) {
+        balances.opening = label_value(lines, i, tokens, std::string_view(lower).substr(length));
+      }
+    } else if (!balances.closing && vocabulary::is_closing_balance_label(lower, length)) {
+      balances.closing = label_value(lines, i, tokens, std::string_view(lower).substr(length));
+    }
+  }
+  return balances;
+}
+
+// --- Tables by their header rows ---------------------------------------------------------------
+
+struct Column {
+  LayoutRole role;
+  double x = 0;
+  double x_end = 0;
+};
+
+struct Table {
+  std::vector<Column> money_columns;  // credit, debit, amount, balance and points, left to right
+  bool positioned = false;  // the header's words stand in separate cells, so x decides
+  bool skipped = false;     // reward points or daily balances: nothing to read
+};
+
+bool is_money_role(LayoutRole role) {
+  return role == LayoutRole::kCredit || role == LayoutRole::kDebit ||
+         role == LayoutRole::kAmount || role == LayoutRole::kBalance ||
+         role == LayoutRole::kPoints;
+}
+
+constexpr std::size_t kMaxHeaderTokens = 16;
+constexpr std::size_t kMaxStackedHeaderLines = 8;
+constexpr std::size_t kMaxStackedHeaderTokens = 4;
+
+struct HeaderWords {
+  std::vector<Column> columns;
+  bool has_date = false;
+  bool has_money = false;
+  std::size_t cells = 0;
+};
+
+void collect_header_words(const StatementLine& line, HeaderWords& words) {
+  for (const Token& token : tokens_of(line)) {
+    const std::optional<LayoutRole> role = vocabulary::layout_role_of(header_word(token.text));
+    if (!role) continue;
+    words.has_date = words.has_date || *role == LayoutRole::kDate;
+    words.has_money = words.has_money || is_money_role(*role);
+    words.columns.push_back({*role, token.x, token.x_end});
+  }
+  words.cells = std::max(words.cells, line.cells.size());
+}
+
+bool has_money(const StatementLine& line) {
+  const std::vector<Token> tokens = tokens_of(line);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (parse_amount(tokens[i].text)) return true;
+  }
+  return false;
+}
+
+// A header row names at least one money column and no amount; its date column may stand on
+// one of the short lines above it, as headers printed over several lines do.
+std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::size_t index) {
+  const StatementLine& line = lines[index];
+  if (tokens_of(line).size() > kMaxHeaderTokens || has_money(line)) return std::nullopt;
+  HeaderWords words;
+  collect_header_words(line, words);
+  if (!words.has_money) return std::nullopt;
+  for (std::size_t back = 1; !words.has_date && back <= kMaxStackedHeaderLines && back <= index;
+       ++back) {
+    const StatementLine& above = lines[index - back];
+    if (above.page != line.page || tokens_of(above).size() > kMaxStackedHeaderTokens ||
+        has_money(above)) {
+      break;
+    }
+    HeaderWords earlier;
+    collect_header_words(above, earlier);
+    earlier.columns.insert(earlier.columns.end(), words.columns.begin(), words.columns.end());
+    earlier.has_money = true;
+    earlier.has_date = earlier.has_date || words.has_date;
+    words = std::move(earlier);
+  }
+  if (!words.has_date) return std::nullopt;
+
+  Table table;
+  bool reads_money = false;
+  for (const Column& column : words.columns) {
+    if (!is_money_role(column.role)) continue;
+    table.money_columns.push_back(column);
+    reads_money = reads_money || column.role != LayoutRole::kBalance;
+    table.skipped = table.skipped || column.role == LayoutRole::kPoints;
+  }
+  table.skipped = table.skipped || !reads_money;
+  table.positioned = words.cells > 1;
+  return table;
+}
+
+// --- Records ---------------------------------------------------------------------------------
+
+// The amounts of one record by the column each was printed in.
+struct RecordMoney {
+  std::optional<int64_t> credit;
+  std::optional<int64_t> debit;
+  std::optional<ParsedAmount> amount;  // signed as printed, or by its section
+  std::optional<int64_t> balance;
+  bool any() const { return credit || debit || amount || balance; }
+};
+
+void assign(RecordMoney& money, LayoutRole role, const ParsedAmount& value) {
+  switch (role) {
+    case LayoutRole::kCredit:
+      money.credit = money.credit.value_or(0) + std::llabs(value.cents);
+      break;
+    case LayoutRole::kDebit:
+      money.debit = money.debit.value_or(0) + std::llabs(value.cents);
+      break;
+    case LayoutRole::kAmount:
+      money.amount = value;
+      break;
+    case LayoutRole::kBalance:
+      money.balance = value.cents;
+      break;
+    default:
+      break;  // reward points and other numbers are not money of the row
+  }
+}
+
+const Column* nearest_column(const Table& table, const Money& money) {
+  const Column* best = nullptr;
+  double best_distance = 0;
+  const double centre = (money.x + money.x_end) / 2;
+  for (const Column& column : table.money_columns) {
+    const double distance = std::abs((column.x + column.x_end) / 2 - centre);
+    if (!best || distance < best_distance) {
+      best = &column;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+// Positioned tables map each amount to the column above it. Otherwise the amounts ending the
+// line fill the header's money columns from the right; with fewer amounts than columns a
+// trailing balance column still takes the last one.
+RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts) {
+  RecordMoney money;
+  if (amounts.empty() || table.money_columns.empty()) return money;
+  if (table.positioned) {
+    for (const Money& amount : amounts) {
+      if (const Column* column = nearest_column(table, amount)) {
+        assign(money, column->role, amount.value);
+      }
+    }
+    return money;
+  }
+  const std::vector<Column>& columns = table.money_columns;
+  const std::size_t n = amounts.size();
+  if (n >= columns.size()) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      assign(money, columns[i].role, amounts[n - columns.size() + i].value);
+    }
+    return money;
+  }
+  std::size_t usable = columns.size();
+  std::size_t taken = n;
+  if (columns.back().role == LayoutRole::kBalance && n >= 2) {
+    assign(money, LayoutRole::kBalance, amounts.back().value);
+    --usable;
+    --taken;
+  }
+  // Which of a debit and a credit column an amount stood in is not printed; its sign decides.
+  for (std::size_t i = 0; i < taken && i < usable; ++i) {
+    const LayoutRole role = columns[i].role;
+    const bool sided = role != LayoutRole::kDebit && role != LayoutRole::kCredit;
+    assign(money, sided ? role : LayoutRole::kAmount, amounts[i].value);
+  }
+  return money;
+}
+
+struct Record {
+  uint32_t page = 0;
+  uint32_t line_index = 0;
+  RowDateRead date;
+  std::string description;
+  std::string section;
+  int section_sign = +1;
+  RecordMoney money;
+  uint32_t continuation_lines = 0;
+};
+
+constexpr uint32_t kMaxContinuationLines = 3;
+
+struct ReadRecords {
+  std::vector<Transaction> transactions;
+  uint32_t dated_lines_without_amount = 0;
+};
+
+class RecordPass {
+ public:
+  RecordPass(const std::optional<StatementPeriod>& period, int32_t default_year, BankProfile profile,
+             std::string_view file_name)
+      : period_(period), default_year_(default_year), profile_(profile), file_name_(file_name) {}
+
+  ReadRecords run(const std::vector<StatementLine>& lines) {
+    for (std::size_t i = 0; i < lines.size() && !account_closed_; ++i) {
+      if (std::optional<Table> header = header_at(lines, i)) {
+        finish();
+        table_ = std::move(header);
+        continue;
+      }
+      if (lines[i].is_noise || !table_ || table_->skipped) continue;
+      read_line(lines[i]);
+    }
+    finish();
+    return std::move(read_);
+  }
+
+ private:
+  void read_line(const StatementLine& line) {
+    const std::vector<Token> tokens = tokens_of(line);
+    if (tokens.empty()) return;
+    const std::optional<RowDateRead> dates = leading_dates(tokens, period_, default_year_);
+    const std::string lower = undated_lower(tokens, dates ? dates->tokens : 0);
+    std::size_t label_length = 0;
+    if (vocabulary::is_opening_balance_label(lower, label_length)) {
+      finish();
+      return;
+    }
+    if (vocabulary::is_closing_balance_label(lower, label_length)) {
+      finish();
+      // A closing row inside a table ends the first account; a second one may follow.
+      account_closed_ = dates.has_value();
+      return;
+    }
+    if (dates) {
+      open_record(line, tokens, *dates);
+      return;
+    }
+    if (vocabulary::starts_with_any(vocabulary::kLayoutTotalStarts, lower)) {
+      finish();
+      return;
+    }
+    if (std::optional<vocabulary::SectionKind> kind = vocabulary::match_section(lower, profile_)) {
+      finish();
+      section_ = std::string(text::trim(line.text));
+      section_sign_ = *kind == vocabulary::SectionKind::kDebit ? -1 : +1;
+      return;
+    }
+    continue_record(line, tokens);
+  }
+
+  void open_record(const StatementLine& line, const std::vector<Token>& tokens,
+                   const RowDateRead& dates) {
+    finish();
+    const TrailingMoney money = trailing_money(tokens, dates.tokens);
+    Record record;
+    record.page = line.page;
+    record.line_index = line.line_index;
+    record.date = dates;
+    record.description = join_tokens(tokens, dates.tokens, money.text_end);
+    record.section = section_;
+    record.section_sign = section_sign_;
+    record.money = resolve_money(*table_, money.amounts);
+    record_ = std::move(record);
+  }
+
+  // A line under a record: its amounts when the dated line had none, and more description.
+  void continue_record(const StatementLine& line, const std::vector<Token>& tokens) {
+    if (!record_ || vocabulary::is_non_continuation_line(text::to_lower_ascii(line.text))) return;
+    if (++record_->continuation_lines > kMaxContinuationLines) {
+      finish();
+      return;
+    }
+    const TrailingMoney money = trailing_money(tokens, 0);
+    if (!money.amounts.empty()) {
+      if (record_->money.any()) return;  // a subtotal printed under a complete record
+      record_->money = resolve_money(*table_, money.amounts);
+    }
+    const std::string more = join_tokens(tokens, 0, money.text_end);
+    if (more.empty()) return;
+    if (!record_->description.empty()) record_->description += ' ';
+    record_->description += more;
+  }
+
+  std::optional<int64_t> amount_of(const Record& record) const {
+    const RecordMoney& money = record.money;
+    if (money.credit || money.debit) return money.credit.value_or(0) - money.debit.value_or(0);
+    if (!money.amount) return std::nullopt;
+    const ParsedAmount& amount = *money.amount;
+    if (amount.sign_marked) return amount.cents;
+    // An unsigned amount beside a running balance takes the direction the balance moved.
+    if (money.balance && previous_balance_) {
+      const int64_t moved = *money.balance - *previous_balance_;
+      if (moved == -amount.cents) return -amount.cents;
+      if (moved == amount.cents) return amount.cents;
+    }
+    return record.section_sign * amount.cents;
+  }
+
+  void finish() {
+    if (!record_) return;
+    Record record = std::move(*record_);
+    record_.reset();
+    const std::optional<int64_t> amount = amount_of(record);
+    if (!amount) {
+      ++read_.dated_lines_without_amount;
+      return;
+    }
+    if (record.money.balance) previous_balance_ = record.money.balance;
+    // A row that moves no money (interest charged 0.00) is not a transaction.
+    if (*amount == 0 && !record.money.balance) return;
+
+    Transaction tx;
+    tx.id = transaction_id(read_.transactions.size() + 1);
+    tx.page = record.page;
+    tx.line_index = record.line_index;
+    tx.date = record.date.date;
+    tx.raw_date = record.date.raw;
+    tx.payee = payee_from_description(record.description);
+    DescriptionIds ids = extract_description_ids(record.description);
+    tx.check_number = std::move(ids.check_number);
+    tx.reference = std::move(ids.reference);
+    tx.description = std::move(record.description);
+    tx.section = std::move(record.section);
+    tx.amount_cents = *amount;
+    tx.direction = direction_of(tx.amount_cents);
+    tx.running_balance_cents = record.money.balance;
+    tx.source_file = std::string(file_name_);
+    read_.transactions.push_back(std::move(tx));
+  }
+
+  const std::optional<StatementPeriod>& period_;
+  int32_t default_year_;
+  BankProfile profile_;
+  std::string_view file_name_;
+  std::optional<Table> table_;
+  std::optional<Record> record_;
+  std::string section_{vocabulary::kDefaultSectionName};
+  int section_sign_ = +1;
+  std::optional<int64_t> previous_balance_;
+  bool account_closed_ = false;
+  ReadRecords read_;
+};
+
+// --- The statement ----------------------------------------------------------------------------
+
+bool is_card_statement(const std::vector<StatementLine>& lines) {
+  for (const StatementLine& line : lines) {
+    if (vocabulary::starts_with_any(vocabulary::kCardStatementWords,
+                                    text::to_lower_ascii(line.text))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string reading_warning(bool card) {
+  return std::string("Read by the careful layout reading (") + std::string(kCarefulReadingEngine) +
+         ") because the standard reading did not reconcile; number form: US (month first, "
+         "decimal point); statement type: " +
+         (card ? "credit card (balances as amounts owed)" : "bank account") + ".";
+}
+
+}  // namespace
+
+StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
+                                         std::string_view file_name) {
+  const LineSet line_set = assemble_lines(spans);
+  const std::vector<StatementLine>& lines = line_set.lines;
+  const BankProfile profile = detect_profile(lines);
+  HeaderFacts facts = extract_header_facts(lines);
+  Balances balances = find_balances(lines, facts.period, facts.default_year);
+  RecordPass pass(facts.period, facts.default_year, profile, file_name);
+  ReadRecords records = pass.run(lines);
+  assign_fitids(records.transactions);
+
+  // Without a printed closing balance the last printed running balance is the closing one.
+  if (!balances.closing) {
+    for (auto tx = records.transactions.rbegin(); tx != records.transactions.rend(); ++tx) {
+      if (tx->running_balance_cents) {
+        balances.closing = tx->running_balance_cents;
+        break;
+      }
+    }
+  }
+
+  StatementResult result;
+  StatementMetadata& metadata = result.metadata;
+  metadata.file_name = std::string(file_name);
+  metadata.bank_profile = profile;
+  metadata.bank_name = std::string(profile_display_name(profile));
+  metadata.account_label = std::move(facts.account_label);
+  metadata.account_last4 = std::move(facts.account_last4);
+  metadata.currency = std::move(facts.currency);
+  if (facts.period) {
+    metadata.period_start = format_date(facts.period->start);
+    metadata.period_end = format_date(facts.period->end);
+  } else if (!records.transactions.empty()) {
+    const auto [first, last] = std::minmax_element(
+        records.transactions.begin(), records.transactions.end(),
+        [](const Transaction& a, const Transaction& b) { return a.date < b.date; });
+    metadata.period_start = first->date;
+    metadata.period_end = last->date;
+  }
+  metadata.beginning_balance_cents = balances.opening;
+  metadata.ending_balance_cents = balances.closing;
+  metadata.page_count = line_set.page_count;
+  metadata.filtered_noise_lines = line_set.filtered_noise_lines;
+  result.transactions = std::move(records.transactions);
+  if (result.transactions.empty()) result.warnings.emplace_back(kNoTransactionsWarning);
+  if (!metadata.beginning_balance_cents || !metadata.ending_balance_cents) {
+    result.warnings.emplace_back(kBalancesMissingWarning);
+  }
+  result.warnings.push_back(reading_warning(is_card_statement(lines)));
+  if (balances.opening_rows > 1) {
+    result.warnings.push_back("This PDF holds " + std::to_string(balances.opening_rows) +
+                              " accounts; only the first one was read.");
+  }
+  result.reconciliation = reconcile(metadata.beginning_balance_cents,
+                                    metadata.ending_balance_cents, result.transactions);
+  return result;
+}
+
+}  // namespace tallyvale
