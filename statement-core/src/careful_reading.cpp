@@ -70,8 +70,7 @@ std::optional<Money> money_ending_at(const std::vector<Token>& tokens, std::size
   if (!alone) return std::nullopt;
   Money money{*alone, tokens[end].x, tokens[end].x_end, end};
   if (end > 0 && is_detached_prefix(tokens[end - 1].text)) {
-    const std::string joined =
-        std::string(tokens[end - 1].text) + std::string(tokens[end].text);
+    const std::string joined = std::string(tokens[end - 1].text) + std::string(tokens[end].text);
     if (const std::optional<ParsedAmount> both = parse_amount(joined)) {
       money = {*both, tokens[end - 1].x, tokens[end].x_end, end - 1};
     }
@@ -135,8 +134,7 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
     std::size_t used = 0;
     if (at + 1 < tokens.size()) {
       const std::string two = std::string(tokens[at].text) + " " + std::string(tokens[at + 1].text);
-      if (text::parse_digits<uint32_t>(tokens[at + 1].text) &&
-          month_from_name(tokens[at].text)) {
+      if (text::parse_digits<uint32_t>(tokens[at + 1].text) && month_from_name(tokens[at].text)) {
         date = parse_row_date(two, period, default_year);
         used = 2;
       }
@@ -221,14 +219,13 @@ struct Column {
 
 struct Table {
   std::vector<Column> money_columns;  // credit, debit, amount, balance and points, left to right
-  bool positioned = false;  // the header's words stand in separate cells, so x decides
-  bool skipped = false;     // reward points or daily balances: nothing to read
+  bool positioned = false;            // the header's words stand in separate cells, so x decides
+  bool skipped = false;               // reward points or daily balances: nothing to read
 };
 
 bool is_money_role(LayoutRole role) {
-  return role == LayoutRole::kCredit || role == LayoutRole::kDebit ||
-         role == LayoutRole::kAmount || role == LayoutRole::kBalance ||
-         role == LayoutRole::kPoints;
+  return role == LayoutRole::kCredit || role == LayoutRole::kDebit || role == LayoutRole::kAmount ||
+         role == LayoutRole::kBalance || role == LayoutRole::kPoints;
 }
 
 constexpr std::size_t kMaxHeaderTokens = 16;
@@ -400,8 +397,8 @@ struct ReadRecords {
 
 class RecordPass {
  public:
-  RecordPass(const std::optional<StatementPeriod>& period, int32_t default_year, BankProfile profile,
-             std::string_view file_name)
+  RecordPass(const std::optional<StatementPeriod>& period, int32_t default_year,
+             BankProfile profile, std::string_view file_name)
       : period_(period), default_year_(default_year), profile_(profile), file_name_(file_name) {}
 
   ReadRecords run(const std::vector<StatementLine>& lines) {
@@ -619,8 +616,8 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
     result.warnings.push_back("This PDF holds " + std::to_string(balances.opening_rows) +
                               " accounts; only the first one was read.");
   }
-  result.reconciliation = reconcile(metadata.beginning_balance_cents,
-                                    metadata.ending_balance_cents, result.transactions);
+  result.reconciliation = reconcile(metadata.beginning_balance_cents, metadata.ending_balance_cents,
+                                    result.transactions);
   return result;
 }
 

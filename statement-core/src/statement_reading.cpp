@@ -13,8 +13,8 @@ namespace {
 
 std::tuple<int, std::size_t, std::size_t> explanation_score(const StatementResult& statement) {
   const StatementMetadata& metadata = statement.metadata;
-  const int balances = (metadata.beginning_balance_cents ? 1 : 0) +
-                       (metadata.ending_balance_cents ? 1 : 0);
+  const int balances =
+      (metadata.beginning_balance_cents ? 1 : 0) + (metadata.ending_balance_cents ? 1 : 0);
   std::size_t printed = 0;
   for (const Transaction& tx : statement.transactions)
     printed += tx.running_balance_cents ? 1 : 0;

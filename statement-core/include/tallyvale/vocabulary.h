@@ -261,7 +261,9 @@ inline constexpr LayoutHeaderWord kLayoutHeaderWords[] = {
     {"memo", LayoutRole::kDescription},
     {"libell\xC3\xA9", LayoutRole::kDescription},
     {"libelle", LayoutRole::kDescription},
-    {"op\xC3\xA9" "ration", LayoutRole::kDescription},
+    {"op\xC3\xA9"
+     "ration",
+     LayoutRole::kDescription},
     {"operation", LayoutRole::kDescription},
     {"check", LayoutRole::kReference},
     {"cheque", LayoutRole::kReference},
@@ -272,13 +274,17 @@ inline constexpr LayoutHeaderWord kLayoutHeaderWords[] = {
     {"credits", LayoutRole::kCredit},
     {"credit", LayoutRole::kCredit},
     {"receipts", LayoutRole::kCredit},
-    {"cr\xC3\xA9" "dit", LayoutRole::kCredit},
+    {"cr\xC3\xA9"
+     "dit",
+     LayoutRole::kCredit},
     {"withdrawals", LayoutRole::kDebit},
     {"subtractions", LayoutRole::kDebit},
     {"debits", LayoutRole::kDebit},
     {"debit", LayoutRole::kDebit},
     {"payments", LayoutRole::kDebit},
-    {"d\xC3\xA9" "bit", LayoutRole::kDebit},
+    {"d\xC3\xA9"
+     "bit",
+     LayoutRole::kDebit},
     {"amount", LayoutRole::kAmount},
     {"balance", LayoutRole::kBalance},
     {"solde", LayoutRole::kBalance},
@@ -291,15 +297,31 @@ inline constexpr LayoutHeaderWord kLayoutHeaderWords[] = {
 
 // Labels of the balance a statement starts from and ends with, compared with the start of a
 // line (after any dates printed before them).
-inline constexpr std::string_view kOpeningBalanceLabels[] = {
-    "beginning balance", "balance forward",   "previous balance",
-    "opening balance",   "balance brought forward", "brought forward",
-    "last month's balance", "starting balance", "previous statement balance",
-    "solde pr\xC3\xA9" "c\xC3\xA9" "dent", "ancien solde"};
-inline constexpr std::string_view kClosingBalanceLabels[] = {
-    "ending balance",    "closing balance", "new balance",     "total amount due",
-    "statement balance", "balance carried forward", "carried forward",
-    "nouveau solde",     "solde cr\xC3\xA9" "diteur au", "solde d\xC3\xA9" "biteur au"};
+inline constexpr std::string_view kOpeningBalanceLabels[] = {"beginning balance",
+                                                             "balance forward",
+                                                             "previous balance",
+                                                             "opening balance",
+                                                             "balance brought forward",
+                                                             "brought forward",
+                                                             "last month's balance",
+                                                             "starting balance",
+                                                             "previous statement balance",
+                                                             "solde pr\xC3\xA9"
+                                                             "c\xC3\xA9"
+                                                             "dent",
+                                                             "ancien solde"};
+inline constexpr std::string_view kClosingBalanceLabels[] = {"ending balance",
+                                                             "closing balance",
+                                                             "new balance",
+                                                             "total amount due",
+                                                             "statement balance",
+                                                             "balance carried forward",
+                                                             "carried forward",
+                                                             "nouveau solde",
+                                                             "solde cr\xC3\xA9"
+                                                             "diteur au",
+                                                             "solde d\xC3\xA9"
+                                                             "biteur au"};
 // Words that make a balance label something else ("average ending balance").
 inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily", "minimum"};
 
@@ -308,8 +330,8 @@ inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "
 
 // Words that show a statement is a card's rather than a deposit account's.
 inline constexpr std::string_view kCardStatementWords[] = {
-    "minimum payment due", "credit limit", "credit line", "total amount due",
-    "minimum payment", "payment due date"};
+    "minimum payment due", "credit limit",    "credit line",
+    "total amount due",    "minimum payment", "payment due date"};
 
 std::optional<LayoutRole> layout_role_of(std::string_view lower_word);
 bool is_opening_balance_label(std::string_view lower_text, std::size_t& label_length);

@@ -1,0 +1,269 @@
+// The careful reading on small statements of each layout family the standard rows do not read,
+// and the reading chain around it. Every family must reconcile as printed and must stay out of
+// balance when one of its amounts is altered: the careful reading explains, it never balances.
+#include "tallyvale/careful_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "span_builder.h"
+#include "tallyvale/parse.h"
+#include "tallyvale/statement_reading.h"
+#include "three_page_statement.h"
+
+namespace tallyvale {
+namespace {
+
+using testing::Cell;
+using testing::SpanBuilder;
+
+// A page printed from a browser's reading view: every line one run of text at the margin.
+std::vector<PageSpan> reading_view(const std::vector<std::string>& lines) {
+  SpanBuilder page(9, 11.25, 30);
+  for (const std::string& line : lines)
+    page.row({{34, line}});
+  return page.spans();
+}
+
+// A card statement with its table in reading order, an order-number line under a row, a
+// subtotal, interest rows of 0.00 and a reward-points table that repeats a purchase.
+std::vector<PageSpan> card_in_reading_order(const std::string& altered) {
+  return reading_view({
+      "ACCOUNT SUMMARY",
+      "Previous Balance $10.99",
+      "Payment, Credits -$10.99",
+      "Purchases +$114.16",
+      "New Balance $114.16",
+      "Minimum Payment Due $35.00",
+      "Opening/Closing Date 12/05/20 - 01/04/21",
+      "Date of",
+      "Transaction Merchant Name or Transaction Description $ Amount",
+      "01/01 AUTOMATIC PAYMENT - THANK YOU -10.99",
+      "12/21 BOOKSHOP ONLINE SEATTLE WA " + (altered.empty() ? "14.16" : altered),
+      "Order Number 123-456789",
+      "12/22 HARDWARE STORE 100.00",
+      "01/04 INTEREST CHARGED ON PURCHASES 0.00",
+      "Total fees charged in 2021 $0.00",
+      "Date of",
+      "Transaction Merchant Name or Transaction Description $ Amount Rewards",
+      "12/20 MARKETPLACE PAID WITH POINTS 32.43 3,243",
+  });
+}
+
+// Amounts on the lines after their dated line, a sign printed apart from its number, a
+// foreign-currency amount and an exchange rate that are not money of the row.
+std::vector<PageSpan> card_with_amounts_below(const std::string& altered) {
+  return reading_view({
+      "Previous Balance $65.71",
+      "Transactions + $59.23",
+      "New Balance = $59.23",
+      "Date Description Amount",
+      "Jan 16 AUTOPAY PAYMENT",
+      "16-Jan",
+      "- $65.71",
+      "Date Description Amount",
+      "Dec 22 CAFE TORONTO",
+      "63.21 CAD",
+      "1.283903676 Exchange Rate",
+      altered.empty() ? "$49.23" : altered,
+      "Dec 30 NEWSPAPER SUBSCRIPTION $10.00",
+      "$59.23",
+      "Total Transactions for This Period $59.23",
+  });
+}
+
+// A checking account in real columns: withdrawals, deposits and a balance printed only on a
+// day's last row, a row without description, in-table balance rows and a daily balance table.
+std::vector<PageSpan> checking_in_columns(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{40, "Account activity"}})
+      .row({{40, "Date"},
+            {100, "Description"},
+            {330, "Withdrawals"},
+            {410, "Deposits"},
+            {500, "Balance"}})
+      .row({{40, "07/14"}, {100, "Beginning balance"}, {500, "1,000.00"}})
+      .row({{40, "07/15"}, {100, "PAYROLL DEPOSIT"}, {410, "2,500.00"}})
+      .row({{40, "07/15"}, {100, "GROCERY MARKET"}, {330, "120.45"}, {500, "3,379.55"}})
+      .row({{40, "07/16"}, {330, altered.empty() ? "79.55" : altered}, {500, "3,300.00"}})
+      .row({{40, "07/20"}, {100, "ONLINE TRANSFER TO"}, {330, "300.00"}, {500, "3,000.00"}})
+      .row({{100, "SAVINGS REF 12345"}})
+      .row({{40, "07/31"}, {100, "Ending balance"}, {500, "3,000.00"}})
+      .skip(30)
+      .row({{40, "Date"}, {200, "Ending daily balance"}})
+      .row({{40, "07/15"}, {200, "3,379.55"}})
+      .row({{40, "07/16"}, {200, "3,300.00"}});
+  return page.spans();
+}
+
+// Debit and credit columns that both print, one of them 0.00; balances as a label beside
+// its value under the table.
+std::vector<PageSpan> both_columns_printed(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{40, "Opening balance"}, {200, "500.00"}})
+      .row({{40, "Txn Date"},
+            {110, "Particulars"},
+            {320, "Debit"},
+            {400, "Credit"},
+            {480, "Balance"}})
+      .row({{40, "03/02/2026"},
+            {110, "SALARY"},
+            {320, "0.00"},
+            {400, "1,200.00"},
+            {480, "1,700.00"}})
+      .row({{40, "03/05/2026"},
+            {110, "RENT"},
+            {320, altered.empty() ? "900.00" : altered},
+            {400, "0.00"},
+            {480, "800.00"}})
+      .row({{40, "Closing balance"}, {200, "800.00"}});
+  return page.spans();
+}
+
+// Two accounts in one file, each with in-table opening and closing rows and a category column.
+std::vector<PageSpan> two_accounts(const std::string& altered) {
+  return reading_view({
+      "DATE DESCRIPTION CATEGORY AMOUNT BALANCE",
+      "Jan 1 Opening Balance $5.00",
+      "Jan 6 Money sent to A FRIEND Debit - $3.00 $2.00",
+      "Jan 12 Deposit from Savings Credit + " + (altered.empty() ? "$100.00" : altered) +
+          " $102.00",
+      "Jan 31 Closing Balance $102.00",
+      "DATE DESCRIPTION CATEGORY AMOUNT BALANCE",
+      "Jan 1 Opening Balance $1,000.00",
+      "Jan 12 Withdrawal to Checking Debit - $100.00 $900.00",
+      "Jan 31 Closing Balance $900.00",
+  });
+}
+
+struct Family {
+  const char* name;
+  std::function<std::vector<PageSpan>(const std::string&)> spans;
+  std::string altered;  // one amount of the statement, changed
+  std::vector<int64_t> amounts;
+  int64_t beginning;
+  int64_t ending;
+};
+
+const std::vector<Family>& families() {
+  static const std::vector<Family> kFamilies = {
+      {"card in reading order", card_in_reading_order, "14.61", {-1099, 1416, 10000}, 1099, 11416},
+      {"card with amounts below",
+       card_with_amounts_below,
+       "$49.32",
+       {-6571, 4923, 1000},
+       6571,
+       5923},
+      {"checking in columns",
+       checking_in_columns,
+       "79.50",
+       {250000, -12045, -7955, -30000},
+       100000,
+       300000},
+      {"both columns printed", both_columns_printed, "909.00", {120000, -90000}, 50000, 80000},
+      {"two accounts", two_accounts, "$100.01", {-300, 10000}, 500, 10200},
+  };
+  return kFamilies;
+}
+
+std::vector<int64_t> amounts_of(const StatementResult& statement) {
+  std::vector<int64_t> amounts;
+  for (const Transaction& tx : statement.transactions)
+    amounts.push_back(tx.amount_cents);
+  return amounts;
+}
+
+TEST(CarefulReading, EachLayoutFamilyReconcilesAsPrinted) {
+  for (const Family& family : families()) {
+    SCOPED_TRACE(family.name);
+    const std::vector<PageSpan> spans = family.spans("");
+    EXPECT_FALSE(is_final_reading(parse_statement(spans, "s.pdf")));
+
+    const StatementReading reading = read_statement(spans, "s.pdf");
+    const StatementResult& s = reading.statement;
+    EXPECT_TRUE(reading.careful);
+    EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+    EXPECT_EQ(amounts_of(s), family.amounts);
+    EXPECT_EQ(s.metadata.beginning_balance_cents, family.beginning);
+    EXPECT_EQ(s.metadata.ending_balance_cents, family.ending);
+    EXPECT_TRUE(std::any_of(s.warnings.begin(), s.warnings.end(), [](const std::string& w) {
+      return w.find("careful layout reading (pdf_text_layout)") != std::string::npos;
+    }));
+  }
+}
+
+TEST(CarefulReading, OneAlteredAmountStaysOutOfBalance) {
+  for (const Family& family : families()) {
+    SCOPED_TRACE(family.name);
+    const StatementReading reading = read_statement(family.spans(family.altered), "s.pdf");
+    EXPECT_FALSE(reading.statement.reconciliation.reconciled);
+    EXPECT_NE(reading.statement.reconciliation.discrepancy_cents, 0);
+  }
+}
+
+TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
+  const StatementResult card = read_statement_carefully(card_in_reading_order(""), "c.pdf");
+  ASSERT_EQ(card.transactions.size(), 3u);
+  EXPECT_EQ(card.transactions[1].description, "BOOKSHOP ONLINE SEATTLE WA Order Number 123-456789");
+  EXPECT_EQ(card.metadata.period_start, "2020-12-05");
+  EXPECT_EQ(card.transactions[0].date, "2021-01-01");
+  EXPECT_EQ(card.transactions[1].date, "2020-12-21");
+  EXPECT_NE(card.warnings.back().find("statement type: credit card"), std::string::npos);
+
+  const StatementResult below = read_statement_carefully(card_with_amounts_below(""), "b.pdf");
+  ASSERT_EQ(below.transactions.size(), 3u);
+  EXPECT_EQ(below.transactions[1].description, "CAFE TORONTO 63.21 CAD 1.283903676 Exchange Rate");
+
+  const StatementResult checking = read_statement_carefully(checking_in_columns(""), "k.pdf");
+  ASSERT_EQ(checking.transactions.size(), 4u);
+  EXPECT_EQ(checking.transactions[0].running_balance_cents, std::nullopt);
+  EXPECT_EQ(checking.transactions[1].running_balance_cents, 337955);
+  EXPECT_EQ(checking.transactions[2].description, "");
+  EXPECT_EQ(checking.transactions[3].description, "ONLINE TRANSFER TO SAVINGS REF 12345");
+  EXPECT_NE(checking.warnings.back().find("statement type: bank account"), std::string::npos);
+  EXPECT_EQ(checking.transactions.size(), 4u) << "the daily balance table adds no rows";
+
+  const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
+  EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
+}
+
+TEST(ReadingChain, AReconciledStandardReadingIsKeptAndTheCarefulReadingNeverRuns) {
+  const std::vector<PageSpan> spans = testing::three_page_statement_spans();
+  bool asked = false;
+  const StatementReading reading = read_statement(spans, "dec.pdf", [&] {
+    asked = true;
+    return spans;
+  });
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(reading.careful);
+  EXPECT_EQ(reading.statement, parse_statement(spans, "dec.pdf"));
+}
+
+TEST(ReadingChain, TheCarefulReadingUsesTheSpansItIsGiven) {
+  const std::vector<PageSpan> unreadable = reading_view({"nothing to read here"});
+  const StatementReading reading =
+      read_statement(unreadable, "s.pdf", [] { return card_in_reading_order(""); });
+  EXPECT_TRUE(reading.careful);
+  EXPECT_TRUE(reading.statement.reconciliation.reconciled);
+}
+
+TEST(ReadingChain, WhenNeitherReconcilesTheBetterExplainedReadingIsKept) {
+  StatementResult standard;
+  StatementResult careful;
+  careful.metadata.beginning_balance_cents = 100;
+  EXPECT_TRUE(explains_more(careful, standard));
+  EXPECT_FALSE(explains_more(standard, careful));
+  EXPECT_FALSE(explains_more(standard, standard));  // a tie keeps the standard reading
+
+  standard.metadata.beginning_balance_cents = 100;
+  careful.transactions.resize(2);
+  careful.transactions[0].running_balance_cents = 5;
+  EXPECT_TRUE(explains_more(careful, standard));
+}
+
+}  // namespace
+}  // namespace tallyvale
