@@ -565,7 +565,7 @@ std::string reading_warning(bool card) {
 
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
                                          std::string_view file_name) {
-  const LineSet line_set = assemble_lines(spans);
+  const LineSet line_set = assemble_lines(spans, Orientation::kKeep);
   const std::vector<StatementLine>& lines = line_set.lines;
   const BankProfile profile = detect_profile(lines);
   HeaderFacts facts = extract_header_facts(lines);

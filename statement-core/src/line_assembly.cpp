@@ -336,12 +336,12 @@ void sort_left_to_right(std::span<PlacedSpan> row) {
 }
 
 void assemble_page(uint32_t page, std::span<PlacedSpan> spans, Scratch& scratch,
-                   std::vector<StatementLine>& lines) {
+                   Orientation orientation, std::vector<StatementLine>& lines) {
   double page_height = kMinPageHeight;
   for (const PlacedSpan& span : spans) {
     if (std::isfinite(span.y)) page_height = std::max(page_height, span.y);
   }
-  correct_orientation(spans, page_height);
+  if (orientation == Orientation::kCorrect) correct_orientation(spans, page_height);
   const double tolerance = line_tolerance(spans, scratch);
   sort_reading_order(spans, scratch);
 
@@ -501,7 +501,7 @@ uint32_t mark_noise(std::vector<StatementLine>& lines, uint32_t page_count) {
 
 }  // namespace
 
-LineSet assemble_lines(const std::vector<PageSpan>& spans) {
+LineSet assemble_lines(const std::vector<PageSpan>& spans, Orientation orientation) {
   LineSet result;
   PageGroups groups = group_by_page(spans);
   if (groups.pages.empty()) return result;
@@ -513,7 +513,7 @@ LineSet assemble_lines(const std::vector<PageSpan>& spans) {
   std::size_t offset = 0;
   for (const auto& [page, count] : groups.pages) {
     assemble_page(page, std::span<PlacedSpan>(groups.spans).subspan(offset, count), scratch,
-                  result.lines);
+                  orientation, result.lines);
     offset += count;
   }
   result.filtered_noise_lines = mark_noise(result.lines, result.page_count);

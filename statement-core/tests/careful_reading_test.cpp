@@ -140,6 +140,25 @@ std::vector<PageSpan> two_accounts(const std::string& altered) {
   });
 }
 
+// An upright page that prints its page number at the top and a line naming the statement at
+// the bottom: the standard orientation check turns such a page over.
+std::vector<PageSpan> page_number_on_top(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{480, "Page 1 of 1"}})
+      .row({{40, "Previous balance"}, {300, "$200.00"}})
+      .row({{40, "New balance"}, {300, "$150.00"}})
+      .skip(20)
+      .row({{40, "Date"}, {100, "Description"}, {400, "Amount"}, {480, "Balance"}})
+      .row({{40, "04/03"}, {100, "CARD REFUND"}, {400, "25.00"}, {480, "225.00"}})
+      .row({{40, "04/09"},
+            {100, "HARDWARE STORE"},
+            {400, altered.empty() ? "-75.00" : altered},
+            {480, "150.00"}})
+      .skip(500)
+      .row({{40, "Questions about this statement? Call the number on the back."}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -166,6 +185,7 @@ const std::vector<Family>& families() {
        300000},
       {"both columns printed", both_columns_printed, "909.00", {120000, -90000}, 50000, 80000},
       {"two accounts", two_accounts, "$100.01", {-300, 10000}, 500, 10200},
+      {"page number on top", page_number_on_top, "-57.00", {2500, -7500}, 20000, 15000},
   };
   return kFamilies;
 }

@@ -13,10 +13,10 @@ namespace tallyvale {
 
 // One horizontally merged run of text.
 struct LineCell {
-  std::string text;  // trimmed texts of the merged spans, joined by single spaces
-  double x = 0;      // left edge of the first span
-  double x_end = 0;  // rightmost right edge of the merged spans
-  double y = 0;      // y of the first span, after orientation correction
+  std::string text;   // trimmed texts of the merged spans, joined by single spaces
+  double x = 0;       // left edge of the first span
+  double x_end = 0;   // rightmost right edge of the merged spans
+  double y = 0;       // y of the first span, after orientation correction
   double height = 0;  // effective height of the first span
 
   bool operator==(const LineCell&) const = default;
@@ -40,7 +40,13 @@ struct LineSet {
   uint32_t filtered_noise_lines = 0;
 };
 
-LineSet assemble_lines(const std::vector<PageSpan>& spans);
+// Whether a page whose header words sit below its footer words is turned over. Spans from
+// font- and transform-aware readers are already measured from the top, and an upright page
+// may print "Page n of m" at its top, so the careful reading keeps them as they are.
+enum class Orientation : uint8_t { kCorrect, kKeep };
+
+LineSet assemble_lines(const std::vector<PageSpan>& spans,
+                       Orientation orientation = Orientation::kCorrect);
 
 // Key under which headers and footers are recognised across pages: white space dropped,
 // digits turned into "#", ASCII letters lower-cased ("Page 2 of 5" -> "page#of#").
