@@ -106,6 +106,14 @@ std::string join_tokens(const std::vector<Token>& tokens, std::size_t begin, std
   return out;
 }
 
+bool has_money(const StatementLine& line) {
+  const std::vector<Token> tokens = tokens_of(line);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (parse_amount(tokens[i].text)) return true;
+  }
+  return false;
+}
+
 // Header words are compared without the punctuation around them ("Amount($)", "Date:").
 std::string header_word(std::string_view token) {
   std::string word;
@@ -171,15 +179,48 @@ bool is_label_only(std::string_view rest) {
   return true;
 }
 
-// The value of a balance label: the last amount on its line, or alone on the next line.
-std::optional<int64_t> label_value(const std::vector<StatementLine>& lines, std::size_t index,
-                                   const std::vector<Token>& tokens, std::string_view rest) {
-  const TrailingMoney money = trailing_money(tokens, 0);
-  if (!money.amounts.empty()) return money.amounts.back().value.cents;
-  if (!is_label_only(rest) || index + 1 >= lines.size()) return std::nullopt;
-  const std::optional<ParsedAmount> next = parse_amount(lines[index + 1].text);
-  if (!next) return std::nullopt;
-  return next->cents;
+// The first amount at or after token `begin`, with a detached sign or currency joined.
+std::optional<int64_t> first_money_from(const std::vector<Token>& tokens, std::size_t begin) {
+  for (std::size_t i = begin; i < tokens.size(); ++i) {
+    if (i + 1 < tokens.size() && is_detached_prefix(tokens[i].text)) {
+      if (std::optional<Money> joined = money_ending_at(tokens, i + 1)) {
+        return joined->value.cents;
+      }
+    }
+    if (std::optional<ParsedAmount> amount = parse_amount(tokens[i].text)) return amount->cents;
+  }
+  return std::nullopt;
+}
+
+// Widest distance between a label's centre and the centre of the value printed under it.
+constexpr double kValueBelowReach = 80;
+
+// The value printed under a label: on the next line of the page, the amount nearest below it.
+std::optional<int64_t> value_below(const std::vector<StatementLine>& lines, std::size_t index,
+                                   double x, double x_end) {
+  if (index + 1 >= lines.size() || lines[index + 1].page != lines[index].page) {
+    return std::nullopt;
+  }
+  const std::vector<Token> below = tokens_of(lines[index + 1]);
+  const TrailingMoney all = trailing_money(below, 0);
+  std::optional<int64_t> best;
+  double best_distance = std::max(kValueBelowReach, x_end - x);
+  for (std::size_t i = 0; i < below.size(); ++i) {
+    const std::optional<Money> money = money_ending_at(below, i);
+    if (!money) continue;
+    const double distance = std::abs((money->x + money->x_end) / 2 - (x + x_end) / 2);
+    if (distance <= best_distance) {
+      best = money->value.cents;
+      best_distance = distance;
+    }
+  }
+  // A line of one amount belongs to the label above it wherever it stands.
+  if (!best && all.text_end == 0 && all.amounts.size() == 1) best = all.amounts[0].value.cents;
+  return best;
+}
+
+std::size_t word_count(std::string_view text) {
+  return text::split_whitespace(text).size();
 }
 
 std::size_t leading_date_tokens(const std::vector<Token>& tokens,
@@ -188,22 +229,45 @@ std::size_t leading_date_tokens(const std::vector<Token>& tokens,
   return dates ? dates->tokens : 0;
 }
 
+// One label with its value: beside it on its line, or under it on the next line.
+std::optional<int64_t> label_value(const std::vector<StatementLine>& lines, std::size_t index,
+                                   const std::vector<Token>& tokens, std::size_t label_end,
+                                   std::string_view rest) {
+  if (std::optional<int64_t> beside = first_money_from(tokens, label_end)) return beside;
+  if (!is_label_only(rest)) return std::nullopt;
+  return value_below(lines, index, tokens.front().x, tokens.back().x_end);
+}
+
 Balances find_balances(const std::vector<StatementLine>& lines,
                        const std::optional<StatementPeriod>& period, int32_t year) {
   Balances balances;
+  auto take = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t dated) {
+    const std::string lower = undated_lower(tokens, dated);
+    std::size_t length = 0;
+    std::optional<int64_t>* target = nullptr;
+    if (vocabulary::is_opening_balance_label(lower, length)) {
+      if (dated > 0) ++balances.opening_rows;
+      target = &balances.opening;
+    } else if (vocabulary::is_closing_balance_label(lower, length)) {
+      target = &balances.closing;
+    }
+    if (!target || target->has_value()) return target != nullptr;
+    const std::size_t label_end = dated + word_count(std::string_view(lower).substr(0, length));
+    *target = label_value(lines, i, tokens, label_end, std::string_view(lower).substr(length));
+    return target->has_value();
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<Token> tokens = tokens_of(lines[i]);
     if (tokens.empty()) continue;
-    const std::size_t dated = leading_date_tokens(tokens, period, year);
-    const std::string lower = undated_lower(tokens, dated);
-    std::size_t length = 0;
-    if (vocabulary::is_opening_balance_label(lower, length)) {
-      if (dated > 0) ++balances.opening_rows;
-      if (!balances.opening) {
-        balances.opening = label_value(lines, i, tokens, std::string_view(lower).substr(length));
-      }
-    } else if (!balances.closing && vocabulary::is_closing_balance_label(lower, length)) {
-      balances.closing = label_value(lines, i, tokens, std::string_view(lower).substr(length));
+    if (take(i, tokens, leading_date_tokens(tokens, period, year))) continue;
+    // A horizontal summary: labels in the cells of one line, their values on the next.
+    if (lines[i].cells.size() < 2 || has_money(lines[i])) continue;
+    for (const LineCell& cell : lines[i].cells) {
+      StatementLine one;
+      one.cells = {cell};
+      one.page = lines[i].page;
+      const std::vector<Token> cell_tokens = tokens_of(one);
+      if (!cell_tokens.empty()) take(i, cell_tokens, 0);
     }
   }
   return balances;
@@ -219,6 +283,7 @@ struct Column {
 
 struct Table {
   std::vector<Column> money_columns;  // credit, debit, amount, balance and points, left to right
+  std::optional<Column> date_column;  // when some other column stands left of it
   bool positioned = false;            // the header's words stand in separate cells, so x decides
   bool skipped = false;               // reward points or daily balances: nothing to read
 };
@@ -241,21 +306,17 @@ struct HeaderWords {
 
 void collect_header_words(const StatementLine& line, HeaderWords& words) {
   for (const Token& token : tokens_of(line)) {
-    const std::optional<LayoutRole> role = vocabulary::layout_role_of(header_word(token.text));
-    if (!role) continue;
-    words.has_date = words.has_date || *role == LayoutRole::kDate;
-    words.has_money = words.has_money || is_money_role(*role);
-    words.columns.push_back({*role, token.x, token.x_end});
+    // "Deposits/Additions" names one column in two words.
+    for (std::string_view part : text::split(token.text, '/')) {
+      const std::optional<LayoutRole> role = vocabulary::layout_role_of(header_word(part));
+      if (!role) continue;
+      words.has_date = words.has_date || *role == LayoutRole::kDate;
+      words.has_money = words.has_money || is_money_role(*role);
+      words.columns.push_back({*role, token.x, token.x_end});
+      break;
+    }
   }
   words.cells = std::max(words.cells, line.cells.size());
-}
-
-bool has_money(const StatementLine& line) {
-  const std::vector<Token> tokens = tokens_of(line);
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (parse_amount(tokens[i].text)) return true;
-  }
-  return false;
 }
 
 // A header row names at least one money column and no amount; its date column may stand on
@@ -284,7 +345,11 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
 
   Table table;
   bool reads_money = false;
-  for (const Column& column : words.columns) {
+  for (std::size_t i = 0; i < words.columns.size(); ++i) {
+    const Column& column = words.columns[i];
+    if (column.role == LayoutRole::kDate && i > 0 && !table.date_column) {
+      table.date_column = column;
+    }
     if (!is_money_role(column.role)) continue;
     table.money_columns.push_back(column);
     reads_money = reads_money || column.role != LayoutRole::kBalance;
@@ -292,6 +357,7 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
   }
   table.skipped = table.skipped || !reads_money;
   table.positioned = words.cells > 1;
+  if (!table.positioned) table.date_column.reset();
   return table;
 }
 
@@ -389,6 +455,10 @@ struct Record {
 };
 
 constexpr uint32_t kMaxContinuationLines = 3;
+// Longer lines are sentences that mention a title's words, not titles.
+constexpr std::size_t kMaxTitleBytes = 60;
+// How far a date may stand outside its header word and still be in its column.
+constexpr double kColumnSlack = 20;
 
 struct ReadRecords {
   std::vector<Transaction> transactions;
@@ -403,13 +473,16 @@ class RecordPass {
 
   ReadRecords run(const std::vector<StatementLine>& lines) {
     for (std::size_t i = 0; i < lines.size() && !account_closed_; ++i) {
+      const StatementLine& line = lines[i];
       if (std::optional<Table> header = header_at(lines, i)) {
         finish();
         table_ = std::move(header);
+        table_->skipped = table_->skipped || skip_next_table_;
+        skip_next_table_ = false;
         continue;
       }
-      if (lines[i].is_noise || !table_ || table_->skipped) continue;
-      read_line(lines[i]);
+      if (line.is_noise || read_title(line)) continue;
+      if (table_ && !table_->skipped) read_line(line);
     }
     finish();
     return std::move(read_);
@@ -440,24 +513,70 @@ class RecordPass {
       finish();
       return;
     }
-    if (std::optional<vocabulary::SectionKind> kind = vocabulary::match_section(lower, profile_)) {
-      finish();
-      section_ = std::string(text::trim(line.text));
-      section_sign_ = *kind == vocabulary::SectionKind::kDebit ? -1 : +1;
+    if (std::optional<DateInColumn> dated = date_in_column(tokens)) {
+      open_record(line, tokens, dated->date, dated->token);
       return;
     }
     continue_record(line, tokens);
   }
 
+  // A title line without amounts: a section that signs the amounts under it, or a table that
+  // holds no transactions (daily balances), which is skipped up to the next header after it.
+  bool read_title(const StatementLine& line) {
+    if (has_money(line) || leading_dates(tokens_of(line), period_, default_year_)) return false;
+    const std::string lower = text::to_lower_ascii(text::trim(line.text));
+    if (lower.size() <= kMaxTitleBytes &&
+        vocabulary::starts_with_any(vocabulary::kSkippedTableTitles, lower)) {
+      finish();
+      table_.reset();
+      skip_next_table_ = true;
+      return true;
+    }
+    const std::optional<vocabulary::SectionKind> kind = vocabulary::match_section(lower, profile_);
+    if (!kind) return false;
+    finish();
+    section_ = std::string(text::trim(line.text));
+    section_sign_ = *kind == vocabulary::SectionKind::kDebit ? -1 : +1;
+    return true;
+  }
+
+  struct DateInColumn {
+    RowDateRead date;
+    std::size_t token = 0;
+  };
+
+  // Tables whose date stands right of another column ("Check No. Date Paid Amount").
+  std::optional<DateInColumn> date_in_column(const std::vector<Token>& tokens) const {
+    if (!table_->date_column) return std::nullopt;
+    const Column& column = *table_->date_column;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const Token& token = tokens[i];
+      if (token.x_end < column.x - kColumnSlack || token.x > column.x_end + kColumnSlack) continue;
+      if (token.text.find_first_of("/-.") == std::string_view::npos) continue;
+      if (std::optional<CalendarDate> date = parse_row_date(token.text, period_, default_year_)) {
+        return DateInColumn{{format_date(*date), std::string(token.text), 0}, i};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // `date_token` is where a date printed inside the line stands; it is no part of the text.
   void open_record(const StatementLine& line, const std::vector<Token>& tokens,
-                   const RowDateRead& dates) {
+                   const RowDateRead& dates, std::optional<std::size_t> date_token = {}) {
     finish();
     const TrailingMoney money = trailing_money(tokens, dates.tokens);
     Record record;
     record.page = line.page;
     record.line_index = line.line_index;
     record.date = dates;
-    record.description = join_tokens(tokens, dates.tokens, money.text_end);
+    if (date_token && *date_token < money.text_end) {
+      record.description = join_tokens(tokens, 0, *date_token);
+      const std::string after = join_tokens(tokens, *date_token + 1, money.text_end);
+      if (!record.description.empty() && !after.empty()) record.description += ' ';
+      record.description += after;
+    } else {
+      record.description = join_tokens(tokens, dates.tokens, money.text_end);
+    }
     record.section = section_;
     record.section_sign = section_sign_;
     record.money = resolve_money(*table_, money.amounts);
@@ -539,6 +658,7 @@ class RecordPass {
   int section_sign_ = +1;
   std::optional<int64_t> previous_balance_;
   bool account_closed_ = false;
+  bool skip_next_table_ = false;
   ReadRecords read_;
 };
 

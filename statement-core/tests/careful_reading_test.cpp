@@ -159,6 +159,49 @@ std::vector<PageSpan> page_number_on_top(const std::string& altered) {
   return page.spans();
 }
 
+// A checking statement in real columns whose sections sign unsigned amounts, whose checks print
+// their number before the date, and whose daily ending balances form a table of their own.
+std::vector<PageSpan> checking_by_sections(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{40, "CHECKING SUMMARY"}, {300, "INSTANCES"}, {400, "AMOUNT"}})
+      .row({{40, "Beginning Balance"}, {400, "$4,000.00"}})
+      .row({{40, "Deposits and Additions"}, {300, "1"}, {400, "1,500.00"}})
+      .row({{40, "Ending Balance"}, {300, "3"}, {400, "$4,850.00"}})
+      .skip(20)
+      .row({{40, "DEPOSITS AND ADDITIONS"}})
+      .row({{40, "DATE"}, {100, "DESCRIPTION"}, {450, "AMOUNT"}})
+      .row({{40, "06/03"}, {100, "Client Payment Invoice 1042"}, {450, "1,500.00"}})
+      .row({{40, "Total Deposits and Additions"}, {450, "$1,500.00"}})
+      .row({{40, "CHECKS PAID"}})
+      .row({{40, "CHECK NO."}, {120, "DESCRIPTION"}, {300, "DATE PAID"}, {450, "AMOUNT"}})
+      .row({{40, "1043"}, {120, "^"}, {300, "06/10"}, {450, altered.empty() ? "250.00" : altered}})
+      .row({{40, "ELECTRONIC WITHDRAWALS"}})
+      .row({{40, "DATE"}, {100, "DESCRIPTION"}, {450, "AMOUNT"}})
+      .row({{40, "06/12"}, {100, "Utility Company Autopay"}, {450, "400.00"}})
+      .skip(20)
+      .row({{40, "DAILY ENDING BALANCE"}})
+      .row({{40, "DATE"}, {120, "AMOUNT"}, {300, "DATE"}, {400, "AMOUNT"}})
+      .row({{40, "06/03"}, {120, "5,500.00"}, {300, "06/10"}, {400, "5,250.00"}});
+  return page.spans();
+}
+
+// A card whose summary prints its labels in one row and their values in the row under it.
+std::vector<PageSpan> card_with_summary_row(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{40, "Previous Balance"}, {160, "Payments"}, {260, "Purchases"}, {360, "New Balance"}})
+      .row({{40, "$320.00"}, {160, "-$320.00"}, {260, "+$87.40"}, {360, "$87.40"}})
+      .row({{40, "Credit Limit"}, {160, "$5,000.00"}})
+      .skip(20)
+      .row({{40, "Trans Date"}, {110, "Post Date"}, {180, "Description"}, {450, "Amount"}})
+      .row({{40, "05/02"}, {110, "05/03"}, {180, "ONLINE PAYMENT THANK YOU"}, {450, "-320.00"}})
+      .row({{40, "05/07"}, {110, "05/08"}, {180, "BOOKS AND MORE"}, {450, "42.40"}})
+      .row({{40, "05/19"},
+            {110, "05/20"},
+            {180, "FUEL STATION 22"},
+            {450, altered.empty() ? "45.00" : altered}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -186,6 +229,13 @@ const std::vector<Family>& families() {
       {"both columns printed", both_columns_printed, "909.00", {120000, -90000}, 50000, 80000},
       {"two accounts", two_accounts, "$100.01", {-300, 10000}, 500, 10200},
       {"page number on top", page_number_on_top, "-57.00", {2500, -7500}, 20000, 15000},
+      {"checking by sections",
+       checking_by_sections,
+       "205.00",
+       {150000, -25000, -40000},
+       400000,
+       485000},
+      {"card with summary row", card_with_summary_row, "54.00", {-32000, 4240, 4500}, 32000, 8740},
   };
   return kFamilies;
 }

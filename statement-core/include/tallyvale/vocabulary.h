@@ -325,6 +325,10 @@ inline constexpr std::string_view kClosingBalanceLabels[] = {"ending balance",
 // Words that make a balance label something else ("average ending balance").
 inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily", "minimum"};
 
+// Titles of tables that repeat what the transactions already say.
+inline constexpr std::string_view kSkippedTableTitles[] = {
+    "daily ending balance", "daily balance", "daily ledger balance", "solde quotidien"};
+
 // Words of a summary line that closes the record before it ("Total fees charged").
 inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "subtotal"};
 
