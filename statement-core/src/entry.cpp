@@ -4,6 +4,7 @@
 
 #include "tallyvale/merge_json.h"
 #include "tallyvale/parse.h"
+#include "tallyvale/statement_reading.h"
 #include "tallyvale/xlsx_export.h"
 
 namespace tallyvale {
@@ -27,6 +28,16 @@ Result<std::string> parse_statement_spans(std::string_view spans_json, std::stri
   Result<std::vector<PageSpan>> spans = read_page_spans(spans_json);
   if (!spans) return Failure{"Invalid PageSpan JSON: " + spans.error()};
   return serialize(parse_statement(spans.value(), file_name), style);
+}
+
+Result<StatementReadingJson> read_statement_spans(std::string_view spans_json,
+                                                  std::string_view file_name, JsonStyle style) {
+  Result<std::vector<PageSpan>> spans = read_page_spans(spans_json);
+  if (!spans) return Failure{"Invalid PageSpan JSON: " + spans.error()};
+  StatementReading reading = run_reading_chain(spans.value(), file_name);
+  Result<std::string> json = serialize(reading.statement, style);
+  if (!json) return Failure{json.error()};
+  return StatementReadingJson{std::move(json).value(), reading.careful};
 }
 
 Result<std::string> reconcile_statement_json(std::string_view statement_json, JsonStyle style) {

@@ -1,5 +1,7 @@
 #include "tallyvale/output_names.h"
 
+#include "tallyvale/text.h"
+
 namespace tallyvale {
 
 namespace {
@@ -13,6 +15,14 @@ std::string_view file_stem(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return file_name;
   return file_name.substr(0, dot);
+}
+
+// "name_{number}" before the extension: "a.qbo" -> "a_2.qbo", "a_audit.xlsx" -> "a_audit_2.xlsx".
+std::string numbered(std::string_view name, std::size_t number) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) dot = name.size();
+  return std::string(name.substr(0, dot)) + '_' + std::to_string(number) +
+         std::string(name.substr(dot));
 }
 
 }  // namespace
@@ -43,6 +53,15 @@ std::string output_file_name(std::string_view stem, ExportFormat format) {
       return name + "_xero.csv";
   }
   return name;
+}
+
+std::string OutputNames::claim(std::string_view name, std::size_t owner) {
+  std::string candidate(name);
+  for (std::size_t number = 2;; ++number) {
+    const auto [it, inserted] = owners_.try_emplace(text::to_lower_ascii(candidate), owner);
+    if (inserted || it->second == owner) return candidate;
+    candidate = numbered(name, number);
+  }
 }
 
 }  // namespace tallyvale

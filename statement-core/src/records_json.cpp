@@ -43,6 +43,9 @@ std::string element_path(std::string_view parent, std::size_t index) {
   fail(path, "expected " + std::string(expected) + ", found " + found.type_name());
 }
 
+constexpr std::string_view kTooDeep = "values nested more than 64 deep";
+static_assert(kMaxJsonDepth == 64, "the message names the limit");
+
 template <class Int>
 Int read_integer(const Json& value, std::string_view path) {
   if (!value.is_number_integer()) fail_type(path, "an integer", value);
@@ -328,7 +331,10 @@ class StrictDomBuilder {
     }
   };
 
+  // Checked before the value is built: a megabyte of "[" would otherwise become a million
+  // nested arrays, each a heap allocation.
   void open_frame(bool is_object) {
+    if (depth_ == kMaxJsonDepth) fail(current_path(), kTooDeep);
     if (depth_ == frames_.size()) frames_.emplace_back();
     Frame& frame = frames_[depth_++];
     frame.is_object = is_object;

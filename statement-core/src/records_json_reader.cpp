@@ -10,15 +10,16 @@
 #include <limits>
 #include <string>
 
+#include "tallyvale/records_json.h"
 #include "tallyvale/text.h"
 
 namespace tallyvale {
 
 namespace {
 
-// Limits of what is read here rather than left to the strict reader: nesting under unknown keys,
-// unknown keys in one record (each is compared with the others), the length of a number.
-constexpr std::size_t kMaxSkippedDepth = 64;
+// Limits of what is read here rather than left to the strict reader: unknown keys in one record
+// (each is compared with the others), the length of a number. Nesting beyond kMaxJsonDepth is
+// left to it too, for its message.
 constexpr std::size_t kMaxUnknownKeys = 64;
 constexpr std::size_t kMaxNumberLength = 63;
 
@@ -80,7 +81,7 @@ class JsonCursor {
   bool integer_or_null(std::optional<Int>& out);
 
   // Checks a value of no interest as thoroughly as the others, duplicated keys included.
-  bool skip_value(std::size_t depth = 0);
+  bool skip_value();
 
  private:
   // A number's text as JSON writes it: sign, digits, fraction, exponent.
@@ -98,8 +99,9 @@ class JsonCursor {
 
   bool open(char bracket) {
     skip_space();
-    if (at_ == end_ || *at_ != bracket) return fail();
+    if (at_ == end_ || *at_ != bracket || depth_ == kMaxJsonDepth) return fail();
     ++at_;
+    ++depth_;
     first_ = true;
     return true;
   }
@@ -112,6 +114,7 @@ class JsonCursor {
     if (at_ == end_) return fail();
     if (*at_ == close) {
       ++at_;
+      --depth_;
       return false;
     }
     if (first) return true;
@@ -148,6 +151,7 @@ class JsonCursor {
   const char* const end_;
   bool ok_ = true;
   bool first_ = false;      // just after an opening bracket
+  std::size_t depth_ = 0;   // arrays and objects open around the position
   char decimal_point_ = 0;  // the locale's, looked up at the first fraction
   std::string key_buffer_;
 };
@@ -414,8 +418,7 @@ bool JsonCursor::number(double& out) {
   return (parsed_end == buffer + length && std::isfinite(out)) || fail();
 }
 
-bool JsonCursor::skip_value(std::size_t depth) {
-  if (depth > kMaxSkippedDepth) return fail();
+bool JsonCursor::skip_value() {
   skip_space();
   if (at_ == end_) return fail();
   switch (*at_) {
@@ -429,7 +432,7 @@ bool JsonCursor::skip_value(std::size_t depth) {
       std::string_view key;
       while (next_member(key)) {
         keys.emplace_back(key);
-        if (!skip_value(depth + 1)) return false;
+        if (!skip_value()) return false;
       }
       std::sort(keys.begin(), keys.end());
       if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return fail();
@@ -438,7 +441,7 @@ bool JsonCursor::skip_value(std::size_t depth) {
     case '[':
       begin_array();
       while (next_element()) {
-        if (!skip_value(depth + 1)) return false;
+        if (!skip_value()) return false;
       }
       return ok_;
     case 't':

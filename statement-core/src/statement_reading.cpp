@@ -33,8 +33,8 @@ bool explains_more(const StatementResult& careful, const StatementResult& standa
   return explanation_score(careful) > explanation_score(standard);
 }
 
-StatementReading read_statement(const std::vector<PageSpan>& spans, std::string_view file_name,
-                                const std::function<std::vector<PageSpan>()>& careful_spans) {
+StatementReading run_reading_chain(const std::vector<PageSpan>& spans, std::string_view file_name,
+                                   const std::function<std::vector<PageSpan>()>& careful_spans) {
   StatementResult standard = parse_statement(spans, file_name);
   if (is_final_reading(standard)) return {std::move(standard), false};
   StatementResult careful = careful_spans ? read_statement_carefully(careful_spans(), file_name)

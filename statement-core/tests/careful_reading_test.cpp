@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "span_builder.h"
+#include "tallyvale/entry.h"
 #include "tallyvale/parse.h"
+#include "tallyvale/records_json.h"
 #include "tallyvale/statement_reading.h"
 #include "three_page_statement.h"
 
@@ -253,7 +255,7 @@ TEST(CarefulReading, EachLayoutFamilyReconcilesAsPrinted) {
     const std::vector<PageSpan> spans = family.spans("");
     EXPECT_FALSE(is_final_reading(parse_statement(spans, "s.pdf")));
 
-    const StatementReading reading = read_statement(spans, "s.pdf");
+    const StatementReading reading = run_reading_chain(spans, "s.pdf");
     const StatementResult& s = reading.statement;
     EXPECT_TRUE(reading.careful);
     EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
@@ -269,7 +271,7 @@ TEST(CarefulReading, EachLayoutFamilyReconcilesAsPrinted) {
 TEST(CarefulReading, OneAlteredAmountStaysOutOfBalance) {
   for (const Family& family : families()) {
     SCOPED_TRACE(family.name);
-    const StatementReading reading = read_statement(family.spans(family.altered), "s.pdf");
+    const StatementReading reading = run_reading_chain(family.spans(family.altered), "s.pdf");
     EXPECT_FALSE(reading.statement.reconciliation.reconciled);
     EXPECT_NE(reading.statement.reconciliation.discrepancy_cents, 0);
   }
@@ -304,7 +306,7 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
 TEST(ReadingChain, AReconciledStandardReadingIsKeptAndTheCarefulReadingNeverRuns) {
   const std::vector<PageSpan> spans = testing::three_page_statement_spans();
   bool asked = false;
-  const StatementReading reading = read_statement(spans, "dec.pdf", [&] {
+  const StatementReading reading = run_reading_chain(spans, "dec.pdf", [&] {
     asked = true;
     return spans;
   });
@@ -316,7 +318,7 @@ TEST(ReadingChain, AReconciledStandardReadingIsKeptAndTheCarefulReadingNeverRuns
 TEST(ReadingChain, TheCarefulReadingUsesTheSpansItIsGiven) {
   const std::vector<PageSpan> unreadable = reading_view({"nothing to read here"});
   const StatementReading reading =
-      read_statement(unreadable, "s.pdf", [] { return card_in_reading_order(""); });
+      run_reading_chain(unreadable, "s.pdf", [] { return card_in_reading_order(""); });
   EXPECT_TRUE(reading.careful);
   EXPECT_TRUE(reading.statement.reconciliation.reconciled);
 }
@@ -333,6 +335,34 @@ TEST(ReadingChain, WhenNeitherReconcilesTheBetterExplainedReadingIsKept) {
   careful.transactions.resize(2);
   careful.transactions[0].running_balance_cents = 5;
   EXPECT_TRUE(explains_more(careful, standard));
+}
+
+std::string spans_json(const std::vector<PageSpan>& spans) {
+  OrderedJson array = OrderedJson::array();
+  for (const PageSpan& span : spans)
+    array.push_back(to_json(span));
+  return write_json(array);
+}
+
+TEST(ReadStatementSpansEntry, GivesTheChainsStatementAndSaysWhichReadingItCameFrom) {
+  const std::string careful_json = spans_json(card_in_reading_order(""));
+  const auto careful = read_statement_spans(careful_json, "c.pdf");
+  ASSERT_TRUE(careful);
+  EXPECT_TRUE(careful.value().careful);
+  EXPECT_EQ(careful.value().statement_json,
+            write_json(run_reading_chain(card_in_reading_order(""), "c.pdf").statement,
+                       JsonStyle::kCompact));
+
+  const std::string standard_json = spans_json(testing::three_page_statement_spans());
+  const auto standard = read_statement_spans(standard_json, "dec.pdf");
+  ASSERT_TRUE(standard);
+  EXPECT_FALSE(standard.value().careful);
+  EXPECT_EQ(standard.value().statement_json,
+            parse_statement_spans(standard_json, "dec.pdf").value());
+
+  const auto bad = read_statement_spans(R"([{"page":"1"}])", "x.pdf");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "Invalid PageSpan JSON: [0].page: expected an integer, found string");
 }
 
 }  // namespace

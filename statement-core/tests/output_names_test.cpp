@@ -34,5 +34,33 @@ TEST(OutputNames, SuffixPerFormat) {
   EXPECT_EQ(output_file_name("a", ExportFormat::kXeroCsv), "a_xero.csv");
 }
 
+// Claims in the order of one run: the statement numbered `owner` asks for `name`.
+TEST(OutputNames, ANameAnotherStatementTookGetsANumber) {
+  struct Case {
+    std::string_view name;
+    std::size_t owner;
+    std::string_view taken;
+  };
+  const Case cases[] = {
+      {"a_b.qbo", 0, "a_b.qbo"},
+      {"a_b_audit.xlsx", 0, "a_b_audit.xlsx"},
+      {"a_b.qbo", 0, "a_b.qbo"},  // a format listed twice writes one file
+      {"a_b.qbo", 1, "a_b_2.qbo"},
+      {"a_b_audit.xlsx", 1, "a_b_audit_2.xlsx"},
+      {"a_b.qbo", 1, "a_b_2.qbo"},
+      {"A_B.QBO", 2, "A_B_3.QBO"},  // letter case aside, both earlier names are taken
+      {"a_b_2.qbo", 3, "a_b_2_2.qbo"},
+      {"noextension", 4, "noextension"},
+      {"noextension", 5, "noextension_2"},
+      {".hidden", 6, ".hidden"},
+      {".hidden", 7, ".hidden_2"},
+  };
+  OutputNames names;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " for " + std::to_string(c.owner));
+    EXPECT_EQ(names.claim(c.name, c.owner), c.taken);
+  }
+}
+
 }  // namespace
 }  // namespace tallyvale

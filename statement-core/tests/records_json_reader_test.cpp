@@ -110,20 +110,39 @@ TEST(RecordsJsonReader, ReadsEveryFormTheStrictReaderReads) {
   std::string many_unknown_keys;
   for (int k = 0; k < 65; ++k)
     many_unknown_keys += "\"k" + std::to_string(k) + "\":0,";
-  std::string deep(80, '[');
-  deep += std::string(80, ']') + ",";
   const std::string left_to_the_strict_reader[] = {
       "\xEF\xBB\xBF" + compact,
       replaced(compact, R"({"metadata":)", R"({"big":123456789012345678901234567890,"metadata":)"),
       replaced(compact, R"({"metadata":)",
                R"({"long":0.)" + std::string(70, '1') + R"(,"metadata":)"),
       replaced(compact, R"({"metadata":)", "{" + many_unknown_keys + R"("metadata":)"),
-      replaced(compact, R"({"metadata":)", R"({"deep":)" + deep + R"("metadata":)"),
   };
   for (const std::string& text : left_to_the_strict_reader) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(read_strictly(text, statement_from_json));
     EXPECT_FALSE(statement_agrees(text));
+  }
+}
+
+// Both readers take 64 levels of nesting and neither takes 65, wherever the levels are.
+TEST(RecordsJsonReader, NestingIsBoundAlikeForBothReaders) {
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  // A statement whose levels, counted from the outermost bracket of the text, reach `total`.
+  const auto statement = [&](std::size_t total) {
+    return replaced(compact_statement(), R"({"metadata":)",
+                    R"({"deep":)" + nested(total - 1) + R"(,"metadata":)");
+  };
+  for (const std::size_t total : {kMaxJsonDepth, kMaxJsonDepth + 1}) {
+    SCOPED_TRACE(total);
+    const bool within = total <= kMaxJsonDepth;
+    EXPECT_EQ(read_strictly(statement(total), statement_from_json).has_value(), within);
+    EXPECT_EQ(statement_agrees(statement(total)), within);
+    EXPECT_EQ(statements_agree("[" + statement(total - 1) + "]"), within);
+    EXPECT_EQ(spans_agree(R"([{"page":1,"x":1,"y":2,"width":1,"height":1,"text":"a","deep":)" +
+                          nested(total - 2) + "}]"),
+              within);
   }
 }
 

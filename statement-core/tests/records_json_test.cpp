@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -266,6 +267,68 @@ TEST(ParseJsonStrict, DuplicateKeysInLargeObjectsAreFound) {
     const Result<nlohmann::json> repeated = parse_json_strict(text + R"("k1":0}]})");
     ASSERT_FALSE(repeated);
     EXPECT_EQ(repeated.error(), "outer[0].k1: duplicate key");
+  }
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+// Every level of nesting costs memory and stack: 64 levels are read, a 65th is refused before it
+// is built, by every reader, with a message that names the place and the limit.
+TEST(ParseJsonStrict, RefusesValuesNestedMoreThan64Deep) {
+  const auto arrays = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  const auto in_statement = [&](std::size_t depth) {
+    return edited_text(R"({"metadata":)", R"({"x":)" + arrays(depth) + R"(,"metadata":)");
+  };
+  ASSERT_TRUE(parse_json_strict(arrays(64)));
+  ASSERT_TRUE(parse_json_strict(repeated(R"({"k":)", 64) + "1" + std::string(64, '}')));
+  ASSERT_TRUE(read_statement(in_statement(63)));
+  ASSERT_TRUE(read_page_spans(R"([{"page":1,"x":1,"y":2,"width":1,"height":1,"text":"a","extra":)" +
+                              arrays(62) + "}]"));
+
+  const std::string too_deep = ": values nested more than 64 deep";
+  struct Case {
+    std::string name;
+    std::function<std::string(std::string_view)> read;  // the message, or "" when it was read
+    std::string text;
+    std::string message;
+  };
+  const auto strictly = [](std::string_view text) {
+    const Result<nlohmann::json> parsed = parse_json_strict(text);
+    return parsed ? std::string() : parsed.error();
+  };
+  const auto statement = [](std::string_view text) {
+    const Result<StatementResult> read = read_statement(text);
+    return read ? std::string() : read.error();
+  };
+  const auto statements = [](std::string_view text) {
+    const Result<std::vector<StatementResult>> read = read_statements(text);
+    return read ? std::string() : read.error();
+  };
+  const auto spans = [](std::string_view text) {
+    const Result<std::vector<PageSpan>> read = read_page_spans(text);
+    return read ? std::string() : read.error();
+  };
+  const Case cases[] = {
+      {"arrays", strictly, arrays(65), repeated("[0]", 64) + too_deep},
+      {"a megabyte of [", strictly, std::string(std::size_t{1} << 20, '['),
+       repeated("[0]", 64) + too_deep},
+      {"objects", strictly, repeated(R"({"k":)", 65) + "1" + std::string(65, '}'),
+       "k" + repeated(".k", 63) + too_deep},
+      {"statement", statement, in_statement(64), "x" + repeated("[0]", 63) + too_deep},
+      {"statements to merge", statements, "[" + in_statement(63) + "]",
+       "[0].x" + repeated("[0]", 62) + too_deep},
+      {"spans", spans, arrays(65), repeated("[0]", 64) + too_deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.read(c.text), c.message);
   }
 }
 

@@ -39,6 +39,15 @@ val parse_spans(const std::string& spans_json, const std::string& file_name) {
   return js_text(value_or_throw(parse_statement_spans(spans_json, file_name)));
 }
 
+// The whole reading chain: { statement: JSON text, careful: whether the careful reading gave it }.
+val read_spans(const std::string& spans_json, const std::string& file_name) {
+  StatementReadingJson reading = value_or_throw(read_statement_spans(spans_json, file_name));
+  val out = val::object();
+  out.set("statement", js_text(reading.statement_json));
+  out.set("careful", reading.careful);
+  return out;
+}
+
 val reconcile(const std::string& statement_json) {
   return js_text(value_or_throw(reconcile_statement_json(statement_json)));
 }
@@ -72,6 +81,7 @@ EMSCRIPTEN_BINDINGS(statement_core) {
   using namespace tallyvale::wasm;
   emscripten::function("engine_version", &engine_version);
   emscripten::function("parse_statement_spans", &parse_spans);
+  emscripten::function("read_statement_spans", &read_spans);
   emscripten::function("reconcile_statement_json", &reconcile);
   emscripten::function("merge_statements_json", &merge);
   emscripten::function("export_statement_text", &export_text);

@@ -18,6 +18,16 @@ inline constexpr std::string_view kEngineVersion = "statement-core/0.1.0";
 Result<std::string> parse_statement_spans(std::string_view spans_json, std::string_view file_name,
                                           JsonStyle style = JsonStyle::kCompact);
 
+// The same input through the whole reading chain: the standard reading, and the careful
+// reading when the standard one does not reconcile. `careful` says which gave the statement.
+struct StatementReadingJson {
+  std::string statement_json;
+  bool careful = false;
+};
+Result<StatementReadingJson> read_statement_spans(std::string_view spans_json,
+                                                  std::string_view file_name,
+                                                  JsonStyle style = JsonStyle::kCompact);
+
 // StatementResult JSON in; directions, fitids and reconciliation recomputed; JSON out.
 // Fails with "Invalid StatementResult JSON: ..." or "Serialization error: ...".
 Result<std::string> reconcile_statement_json(std::string_view statement_json,

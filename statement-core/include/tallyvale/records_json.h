@@ -3,6 +3,7 @@
 // document with a message that names the key, while unknown keys are ignored.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,8 +55,13 @@ void write_to(JsonWriter& out, const ReconciliationSummary& summary);
 void write_to(JsonWriter& out, const StatementResult& statement);
 std::string write_json(const StatementResult& statement, JsonStyle style = JsonStyle::kCompact);
 
-// Parses JSON text, rejecting a key that occurs twice in one object. The message names the
-// place ("transactions[2].fitid: duplicate key") or repeats the parser's description.
+// How deep arrays and objects may nest in any JSON the engine or the desktop app reads: records
+// need four levels, and the bound keeps hostile text from costing memory and stack per level.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+// Parses JSON text, rejecting a key that occurs twice in one object and values nested more than
+// kMaxJsonDepth deep. The message names the place ("transactions[2].fitid: duplicate key",
+// "[0][0]...[0]: values nested more than 64 deep") or repeats the parser's description.
 Result<nlohmann::json> parse_json_strict(std::string_view text);
 
 // Readers of already parsed values; messages name the key by its path.

@@ -5,7 +5,8 @@
 // records_json.h accept, and then exactly their records. For anything else they give nothing:
 // for an error, whose message only those readers word, and for the few valid forms left to them
 // (a byte order mark, an integer beyond 64 bits, a number of more than 63 characters, more than
-// 64 unknown keys in one record or values nested more than 64 deep under one).
+// 64 unknown keys in one record) and for values nested more than 64 deep, which all readers
+// refuse.
 #pragma once
 
 #include <optional>

@@ -26,7 +26,8 @@ bool explains_more(const StatementResult& careful, const StatementResult& standa
 // `careful_spans` gives the spans for the careful reading (font- and transform-aware ones when
 // the caller has them); it is called only when the standard reading is not final, and when
 // empty the careful reading uses `spans`.
-StatementReading read_statement(const std::vector<PageSpan>& spans, std::string_view file_name,
-                                const std::function<std::vector<PageSpan>()>& careful_spans = {});
+StatementReading run_reading_chain(
+    const std::vector<PageSpan>& spans, std::string_view file_name,
+    const std::function<std::vector<PageSpan>()>& careful_spans = {});
 
 }  // namespace tallyvale
