@@ -1,5 +1,7 @@
-// Speed of the whole parse, spans to reconciled statement, over a generated 300-page statement.
-// Run with `make bench`; peak memory with /usr/bin/time -v and --benchmark_filter=ParseStatement.
+// Speed of the whole parse, spans to reconciled statement, over a generated 300-page statement:
+// the standard reading, the whole reading chain on the same statement (the careful reading never
+// runs there), and the chain on the statement printed in reading order, which only the careful
+// reading reads. Run with `make bench`; peak memory with /usr/bin/time -v and a filter.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 
 #include "allocation_counter.h"
 #include "tallyvale/parse.h"
+#include "tallyvale/statement_reading.h"
 
 namespace {
 
@@ -34,13 +37,24 @@ struct GeneratedStatement {
 // header row, 40 rows of Date / Description (two spans) / Withdrawals or Deposits / Balance with a
 // continuation line under every tenth row, and a "Page N of M" footer. Page 1 also carries the
 // period and balances. About 210 spans a page. The rows reconcile to the printed ending balance.
-GeneratedStatement generated_statement(uint32_t pages) {
+// In reading order every line is one run of text at the margin, as in a page printed from a
+// browser's reading view.
+enum class Layout { kColumns, kReadingOrder };
+
+GeneratedStatement generated_statement(uint32_t pages, Layout layout = Layout::kColumns) {
   constexpr double kHeight = 9;
   constexpr int64_t kBeginning = 5'000'000;
   GeneratedStatement out;
   std::vector<PageSpan>& spans = out.spans;
   spans.reserve(static_cast<std::size_t>(pages) * 220);
-  auto add = [&spans](uint32_t page, double x, double y, std::string text) {
+  auto add = [&spans, layout](uint32_t page, double x, double y, std::string text) {
+    if (layout == Layout::kReadingOrder && !spans.empty() && spans.back().page == page &&
+        spans.back().y == y) {
+      spans.back().text += " " + text;
+      spans.back().width = static_cast<double>(spans.back().text.size()) * kHeight * 0.5;
+      return;
+    }
+    if (layout == Layout::kReadingOrder) x = 34;
     const double width = static_cast<double>(text.size()) * kHeight * 0.5;
     spans.push_back(PageSpan{page, x, y, width, kHeight, std::move(text)});
   };
@@ -121,5 +135,35 @@ void BM_ParseStatement(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(statement.spans.size()));
 }
 BENCHMARK(BM_ParseStatement)->ArgName("pages")->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The reading chain; `careful` says whether the careful reading must give the statement.
+void reading_chain(benchmark::State& state, Layout layout, bool careful) {
+  const GeneratedStatement statement =
+      generated_statement(static_cast<uint32_t>(state.range(0)), layout);
+  const StatementReading check = run_reading_chain(statement.spans, "generated.pdf");
+  if (check.careful != careful || !check.statement.reconciliation.reconciled ||
+      check.statement.transactions.size() != static_cast<std::size_t>(state.range(0)) * 40) {
+    state.SkipWithError(("the generated statement does not read as expected: " +
+                         check.statement.reconciliation.status_message)
+                            .c_str());
+    return;
+  }
+  const long before = bench::allocation_count();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(run_reading_chain(statement.spans, "generated.pdf"));
+  bench::report_allocations_per_call(state, before, 1);
+  state.counters["spans"] = static_cast<double>(statement.spans.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(statement.spans.size()));
+}
+
+void BM_ReadingChain(benchmark::State& state) {
+  reading_chain(state, Layout::kColumns, false);
+}
+BENCHMARK(BM_ReadingChain)->ArgName("pages")->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_ReadingChainCareful(benchmark::State& state) {
+  reading_chain(state, Layout::kReadingOrder, true);
+}
+BENCHMARK(BM_ReadingChainCareful)->ArgName("pages")->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

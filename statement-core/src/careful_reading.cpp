@@ -481,7 +481,9 @@ class RecordPass {
         skip_next_table_ = false;
         continue;
       }
-      if (line.is_noise || read_title(line)) continue;
+      // Repeated lines are furniture, except dated rows with amounts that happen to repeat at
+      // the same place on several pages.
+      if ((line.is_noise && !is_dated_row(line)) || read_title(line)) continue;
       if (table_ && !table_->skipped) read_line(line);
     }
     finish();
@@ -518,6 +520,12 @@ class RecordPass {
       return;
     }
     continue_record(line, tokens);
+  }
+
+  bool is_dated_row(const StatementLine& line) const {
+    const std::vector<Token> tokens = tokens_of(line);
+    const std::optional<RowDateRead> dates = leading_dates(tokens, period_, default_year_);
+    return dates && !trailing_money(tokens, dates->tokens).amounts.empty();
   }
 
   // A title line without amounts: a section that signs the amounts under it, or a table that

@@ -303,6 +303,18 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
 }
 
+TEST(CarefulReading, ARowRepeatedAtTheSamePlaceOnEveryPageIsARowNotFurniture) {
+  SpanBuilder pages(9, 11.25, 30);
+  pages.row({{34, "Previous Balance $0.00"}}).row({{34, "New Balance $15.00"}});
+  for (uint32_t page = 1; page <= 3; ++page) {
+    pages.page(page).skip(40);
+    pages.row({{34, "Date Description Amount"}}).row({{34, "01/05 MONTHLY FEE 5.00"}});
+  }
+  const StatementResult s = read_statement_carefully(pages.spans(), "r.pdf");
+  EXPECT_EQ(amounts_of(s), (std::vector<int64_t>{500, 500, 500}));
+  EXPECT_TRUE(s.reconciliation.reconciled);
+}
+
 TEST(ReadingChain, AReconciledStandardReadingIsKeptAndTheCarefulReadingNeverRuns) {
   const std::vector<PageSpan> spans = testing::three_page_statement_spans();
   bool asked = false;
