@@ -120,6 +120,9 @@ export const imageOnlyScan = (name: string) =>
   `Image-only scan detected (${name}) · Running 100% offline local OCR…`;
 export const ocrLabel = (engine: string) => `Offline OCR (${engine})`;
 export const nativeLabel = (engine: string) => `Native (${engine})`;
+// The engine's second, careful reading of a layout its standard rules do not reconcile.
+export const kCarefulEngine = 'pdf_text_layout';
+export const kCarefulLabel = `Careful layout reading (${kCarefulEngine})`;
 export const kNativeParseFailedPrefix = 'Native desktop PDF parse failed: ';
 export const kNativeExportFailedPrefix = 'Native disk export failed: ';
 export const savedTo = (outputPath: string, sha256: string) =>

@@ -15,10 +15,17 @@ export interface ExportBinaryResult {
 // where a JavaScript string would be converted character by character.
 type Utf8 = string | Uint8Array;
 
+// The whole reading chain's answer: the statement, and whether the careful reading gave it.
+export interface StatementReading {
+  statement: string;
+  careful: boolean;
+}
+
 // The raw entries of the embind module.
 export interface EngineModule {
   engine_version(): string;
   parse_statement_spans(spansJson: Utf8, fileName: string): string;
+  read_statement_spans(spansJson: Utf8, fileName: string): StatementReading;
   reconcile_statement_json(statementJson: Utf8): string;
   merge_statements_json(statementsJson: Utf8): string;
   export_statement_text(statementJson: Utf8, format: string): string;
@@ -30,6 +37,7 @@ export type EngineModuleLoader = () => Promise<EngineModule>;
 export interface StatementEngine {
   engineVersion(): Promise<string>;
   parseStatementSpans(spansJson: string, fileName: string): Promise<string>;
+  readStatementSpans(spansJson: string, fileName: string): Promise<StatementReading>;
   reconcileStatementJson(statementJson: string): Promise<string>;
   mergeStatementsJson(statementsJson: string): Promise<string>;
   exportStatementText(statementJson: string, format: string): Promise<string>;
@@ -77,6 +85,8 @@ export function createStatementEngine(load: EngineModuleLoader): StatementEngine
     engineVersion: () => call((m) => m.engine_version()),
     parseStatementSpans: (spansJson, fileName) =>
       call((m) => m.parse_statement_spans(utf8(spansJson), fileName)),
+    readStatementSpans: (spansJson, fileName) =>
+      call((m) => m.read_statement_spans(utf8(spansJson), fileName)),
     reconcileStatementJson: (statementJson) =>
       call((m) => m.reconcile_statement_json(utf8(statementJson))),
     mergeStatementsJson: (statementsJson) =>

@@ -96,7 +96,7 @@ export function createWorkbench(store: Store, services: Services) {
     if (!services.warmUpPdf) return;
     try {
       const spans = await pageSpansOf(services.warmUpPdf());
-      await engine.parseStatementSpans(JSON.stringify(spans), 'warm-up.pdf');
+      await engine.readStatementSpans(JSON.stringify(spans), 'warm-up.pdf');
     } catch {
       // only a head start; the user's own files report their failures
     }
@@ -139,7 +139,7 @@ export function createWorkbench(store: Store, services: Services) {
   async function statementOf(
     file: PdfFile,
     intake: number,
-  ): Promise<{ json: string; ocrLabel: string | null }> {
+  ): Promise<{ json: string; engineLabel: string | null }> {
     let spans = await pageSpansOf(file.bytes);
     const native = desktop();
     let ocrLabel: string | null = null;
@@ -153,7 +153,8 @@ export function createWorkbench(store: Store, services: Services) {
       ocrLabel = texts.ocrLabel(extraction.engine);
     }
     if (!native) {
-      return { json: await engine.parseStatementSpans(JSON.stringify(spans), file.name), ocrLabel };
+      const reading = await engine.readStatementSpans(JSON.stringify(spans), file.name);
+      return { json: reading.statement, engineLabel: reading.careful ? texts.kCarefulLabel : ocrLabel };
     }
     const reply = await native.parseAndReconcile({
       spans,
@@ -162,7 +163,8 @@ export function createWorkbench(store: Store, services: Services) {
       forceOcr: false,
       tesseractPath: null,
     });
-    return { json: JSON.stringify(reply.statement), ocrLabel };
+    const careful = reply.extractionEngine === texts.kCarefulEngine;
+    return { json: JSON.stringify(reply.statement), engineLabel: careful ? texts.kCarefulLabel : ocrLabel };
   }
 
   // Starts an intake: every later result of an older intake is dropped from here on.
@@ -177,9 +179,9 @@ export function createWorkbench(store: Store, services: Services) {
       const statements: string[] = [];
       let engineLabel: string | null = null;
       for (const file of files) {
-        const { json, ocrLabel } = await statementOf(file, intake);
-        statements.push(json);
-        engineLabel = ocrLabel ?? engineLabel;
+        const read = await statementOf(file, intake);
+        statements.push(read.json);
+        engineLabel = read.engineLabel ?? engineLabel;
       }
       let result;
       if (statements.length === 1) {

@@ -92,6 +92,13 @@ describe('intake', () => {
     assert.equal(t.state().loading, null);
   });
 
+  test('a statement that only the careful reading reads says so beside its facts', async () => {
+    const t = await withStatement({ careful: ['april.pdf'] });
+    assert.equal(t.state().engineLabel, null, 'the standard reading names no engine');
+    await t.workbench.intakeFiles([file('april.pdf')]);
+    assert.equal(t.state().engineLabel, 'Careful layout reading (pdf_text_layout)');
+  });
+
   test('a PDF without text glyphs is reported by name', async () => {
     const t = setup({ spans: { 'x.pdf': [] } });
     await t.workbench.startEngine();
@@ -109,7 +116,7 @@ describe('intake', () => {
   test('an engine failure is reported and keeps the previous statement', async () => {
     const t = await withStatement();
     const shown = t.state().statement;
-    t.services.engine.parseStatementSpans = async () => {
+    t.services.engine.readStatementSpans = async () => {
       throw new Error('unsupported layout');
     };
     await t.workbench.intakeFiles([file('april.pdf')]);
@@ -209,7 +216,7 @@ describe('intake', () => {
     t.store.dispatch({ type: 'rowEditChanged', field: 'amount', value: '999.99' });
     assert.equal(t.state().rowEdit.rowIndex, 7);
     const parsed = deferred();
-    t.services.engine.parseStatementSpans = () => parsed.promise;
+    t.services.engine.readStatementSpans = async () => ({ statement: await parsed.promise });
     const intake = t.workbench.intakeFiles([file('april.pdf')]);
     await settle();
     assert.equal(t.state().rowEdit, null);

@@ -39,6 +39,28 @@ test('parse_statement_spans reads positioned spans', async () => {
   assert.equal(statement.metadata.fileName, 'a.pdf');
 });
 
+test('read_statement_spans runs the careful reading only where the standard one fails', async () => {
+  const lines = [
+    'Previous Balance $10.00',
+    'New Balance $35.00',
+    'Date Description Amount',
+    '01/03 HARDWARE STORE 25.00',
+  ];
+  const spans = lines.map((text, i) => span(60 + i * 12, 34, text));
+  const careful = await engine.readStatementSpans(JSON.stringify(spans), 'c.pdf');
+  assert.equal(careful.careful, true);
+  const statement = JSON.parse(careful.statement);
+  assert.equal(statement.reconciliation.reconciled, true);
+  assert.deepEqual(statement.transactions.map((t) => t.amountCents), [2500]);
+
+  const standard = await engine.readStatementSpans('[]', 'x.pdf');
+  assert.equal(standard.careful, false);
+  assert.equal(standard.statement, await engine.parseStatementSpans('[]', 'x.pdf'));
+  await assert.rejects(engine.readStatementSpans('[{"page":"1"}]', 'x.pdf'), {
+    message: 'Invalid PageSpan JSON: [0].page: expected an integer, found string',
+  });
+});
+
 test('reconcile_statement_json makes directions follow signs and assigns new FITIDs', async () => {
   const statement = JSON.parse(await engine.parseStatementSpans('[]', 'x.pdf'));
   statement.metadata.beginningBalanceCents = 10000;

@@ -104,8 +104,9 @@ export function file(name, type = name.toLowerCase().endsWith('.pdf') ? 'applica
 }
 
 // Engine and services that record their calls. `parse` maps a file name to the statement JSON
-// the engine returns for it (or to a promise of it); `spans` maps a file name to its spans.
-export function fakeServices({ parse = {}, spans = {}, engine = {} } = {}) {
+// the engine returns for it (or to a promise of it); `spans` maps a file name to its spans;
+// `careful` names the files the engine's careful reading gives.
+export function fakeServices({ parse = {}, spans = {}, engine = {}, careful = [] } = {}) {
   const calls = { parse: [], merge: [], reconcile: [], exportText: [], exportXlsx: [], version: 0 };
   const downloads = [];
   const fakeEngine = {
@@ -113,9 +114,10 @@ export function fakeServices({ parse = {}, spans = {}, engine = {} } = {}) {
       calls.version++;
       return 'statement-core/0.1.0 (test)';
     },
-    parseStatementSpans: async (spansJson, fileName) => {
+    readStatementSpans: async (spansJson, fileName) => {
       calls.parse.push({ spans: JSON.parse(spansJson), fileName });
-      return parse[fileName] ?? JSON.stringify(statement({ fileName }));
+      const json = await (parse[fileName] ?? JSON.stringify(statement({ fileName })));
+      return { statement: json, careful: careful.includes(fileName) };
     },
     reconcileStatementJson: async (json) => {
       calls.reconcile.push(JSON.parse(json));
