@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chosen_paths.h"
 #include "platform.h"
 #include "tallyvale/records_json.h"
 #include "tallyvale/result.h"
@@ -40,6 +41,9 @@ struct CommandContext {
   SpanSources spans = local_span_sources();
   // One per application; its watcher stops when the last holder lets go.
   std::shared_ptr<WatchFolderManager> watch_folder = std::make_shared<WatchFolderManager>();
+  // The files the user chose in this run's dialogs: the parse and OCR commands read no other
+  // file, and the save command writes no other.
+  SharedChosenPaths chosen_paths{};
 };
 
 // Dialogs must stay on the window's thread; long work goes to the command worker so that the

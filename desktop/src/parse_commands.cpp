@@ -75,7 +75,11 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
     return Failure{
         "native_parse_and_reconcile requires either non-empty spans or a local filePath"};
   }
-  // The path goes on exactly as received: an empty one fails in the extractor with its message.
+  // Only a PDF the user chose in the open dialog is read: the page alone cannot name a file.
+  if (!context.chosen_paths.may_read(*file_path.value())) {
+    return Failure{refused_read_message(*file_path.value())};
+  }
+  // The path goes on exactly as received.
   Result<SpanExtraction> extraction =
       context.spans.acquire(*file_path.value(), force_ocr.value(), tesseract_path.value());
   if (!extraction) return Failure{extraction.error()};
@@ -97,6 +101,9 @@ Result<OrderedJson> native_ocr_pdf_spans(const nlohmann::json& json_args, Comman
 
   Result<SpanExtraction> extraction = Failure{};
   if (!is_blank(pdf_path.value())) {
+    if (!context.chosen_paths.may_read(*pdf_path.value())) {
+      return Failure{refused_read_message(*pdf_path.value())};
+    }
     extraction = context.spans.ocr(*pdf_path.value(), tesseract_path.value());
   } else if (!is_blank(pdf_base64.value())) {
     Result<std::string> bytes = decode_base64_strict(*pdf_base64.value());

@@ -63,7 +63,7 @@ Result<SaveExportResult> save_export(std::string_view statement_json, std::strin
   };
 }
 
-Result<OrderedJson> native_save_export(const nlohmann::json& json_args, CommandContext&) {
+Result<OrderedJson> native_save_export(const nlohmann::json& json_args, CommandContext& context) {
   Result<CommandArgs> args = CommandArgs::of("native_save_export", json_args);
   if (!args) return Failure{args.error()};
   Result<std::string> statement_json = args.value().required_string("statementJson");
@@ -72,6 +72,10 @@ Result<OrderedJson> native_save_export(const nlohmann::json& json_args, CommandC
   if (!format) return Failure{format.error()};
   Result<std::string> output_path = args.value().required_string("outputPath");
   if (!output_path) return Failure{output_path.error()};
+  // Only the file the user chose in the save dialog is written, checked as save_export will
+  // take the path: the page alone cannot name a target.
+  const std::string_view target = text::trim(output_path.value());
+  if (!context.chosen_paths.may_write(target)) return Failure{refused_write_message(target)};
 
   Result<SaveExportResult> saved =
       save_export(statement_json.value(), format.value(), output_path.value());

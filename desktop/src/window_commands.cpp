@@ -36,7 +36,9 @@ Result<OrderedJson> pick_pdf_file(const nlohmann::json&, CommandContext& context
   Result<Dialogs*> dialogs = dialogs_of("pick_pdf_file", context);
   if (!dialogs) return Failure{dialogs.error()};
   const FileFilter filter{.name = "PDF Bank Statement", .extension = "pdf"};
-  return or_null(dialogs.value()->open_file(kPdfDialogTitle, filter));
+  const std::optional<std::string> chosen = dialogs.value()->open_file(kPdfDialogTitle, filter);
+  if (chosen) context.chosen_paths.choose_read(*chosen);
+  return or_null(chosen);
 }
 
 Result<OrderedJson> pick_directory(const nlohmann::json& json_args, CommandContext& context) {
@@ -66,7 +68,10 @@ Result<OrderedJson> pick_save_path(const nlohmann::json& json_args, CommandConte
     ext.remove_prefix(1);
   const FileFilter filter{.name = text::to_upper_ascii(ext) + " File",
                           .extension = std::string(ext)};
-  return or_null(dialogs.value()->save_file(kSaveDialogTitle, default_filename.value(), filter));
+  const std::optional<std::string> chosen =
+      dialogs.value()->save_file(kSaveDialogTitle, default_filename.value(), filter);
+  if (chosen) context.chosen_paths.choose_write(*chosen);
+  return or_null(chosen);
 }
 
 }  // namespace tallyvale::desktop

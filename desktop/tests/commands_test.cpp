@@ -10,6 +10,8 @@
 namespace tallyvale::desktop {
 namespace {
 
+using testing::choose_in_open_dialog;
+using testing::choose_in_save_dialog;
 using testing::ScopedTmpdir;
 using testing::ScratchFolder;
 using testing::ScriptedDialogs;
@@ -219,8 +221,6 @@ TEST(Commands, ParseTakesTheGivenSpansOrTheFile) {
        R"({"spans":)" + spans +
            R"(,"filePath":" /s/a.pdf ","fileName":"jan.pdf","forceOcr":true,"tesseractPath":"/opt/t"})",
        AcquireCall{" /s/a.pdf ", true, "/opt/t"}, "pdf_vector", false, 2},
-      {"an empty path is passed on", R"({"filePath":"","fileName":"jan.pdf"})",
-       AcquireCall{"", false, std::nullopt}, "pdf_vector", false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +237,9 @@ TEST(Commands, ParseTakesTheGivenSpansOrTheFile) {
       extraction.vector_span_count = 2;
       return Result<SpanExtraction>(extraction);
     };
+    // The file is read only once the user chose it in the open dialog; the given spans need
+    // no choice.
+    if (c.acquired) choose_in_open_dialog(context, c.acquired->path);
     const Result<OrderedJson> reply = call("native_parse_and_reconcile", c.args, context);
     ASSERT_TRUE(reply.ok()) << reply.error();
     const OrderedJson& json = reply.value();
@@ -283,9 +286,94 @@ TEST(Commands, ParseFailures) {
     context.spans.acquire = [](const std::string& path, bool, const std::optional<std::string>&) {
       return Result<SpanExtraction>(Failure{"Failed to load PDF '" + path + "': file is damaged"});
     };
+    choose_in_open_dialog(context, "/s/bad.pdf");
     EXPECT_EQ(reply_text(call("native_parse_and_reconcile", c.args, context)),
               "error: " + c.message);
   }
+}
+
+// The page names a file path in the parse and OCR calls, but only a PDF the user chose in the
+// open dialog of this run is read: a path that the page alone names (a key file, a FIFO that
+// would block the worker, a save target) is refused before anything opens it.
+TEST(Commands, OnlyAPdfChosenInTheOpenDialogIsRead) {
+  ScratchFolder folder;
+  const std::string fifo = (folder / "statement.pdf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string chosen = (folder / "jan.pdf").string();
+  const std::string key = (folder / ".ssh" / "id_ed25519").string();
+  struct Case {
+    std::string name;
+    std::string command;
+    nlohmann::json args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a key file",
+       "native_parse_and_reconcile",
+       {{"filePath", key}, {"fileName", "k.pdf"}},
+       "Refused to read '" + key + "': the app reads only a PDF chosen in its open dialog"},
+      {"a FIFO, forced OCR",
+       "native_parse_and_reconcile",
+       {{"filePath", fifo}, {"fileName", "s.pdf"}, {"forceOcr", true}},
+       "Refused to read '" + fifo + "': the app reads only a PDF chosen in its open dialog"},
+      {"the path chosen for a save",
+       "native_parse_and_reconcile",
+       {{"filePath", folder.path().string() + "/out.qbo"}, {"fileName", "o.pdf"}},
+       "Refused to read '" + folder.path().string() +
+           "/out.qbo': the app reads only a PDF chosen in its open dialog"},
+      {"the chosen path with a blank after it",
+       "native_parse_and_reconcile",
+       {{"filePath", chosen + " "}, {"fileName", "jan.pdf"}},
+       "Refused to read '" + chosen + " ': the app reads only a PDF chosen in its open dialog"},
+      {"an empty path",
+       "native_parse_and_reconcile",
+       {{"filePath", ""}, {"fileName", "jan.pdf"}},
+       "Refused to read '': the app reads only a PDF chosen in its open dialog"},
+      {"OCR of a key file",
+       "native_ocr_pdf_spans",
+       {{"pdfPath", key}},
+       "Refused to read '" + key + "': the app reads only a PDF chosen in its open dialog"},
+      {"OCR of a FIFO",
+       "native_ocr_pdf_spans",
+       {{"pdfPath", fifo}, {"pdfBytesBase64", "JVBERi0xLjQK"}},
+       "Refused to read '" + fifo + "': the app reads only a PDF chosen in its open dialog"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int opened = 0;
+    CommandContext context;
+    context.spans.acquire = [&](const std::string&, bool, const std::optional<std::string>&) {
+      ++opened;
+      return Result<SpanExtraction>(Failure{"not expected"});
+    };
+    context.spans.ocr = [&](const std::string&, const std::optional<std::string>&) {
+      ++opened;
+      return Result<SpanExtraction>(Failure{"not expected"});
+    };
+    choose_in_open_dialog(context, chosen);
+    choose_in_save_dialog(context, folder.path().string() + "/out.qbo");
+    ScriptedDialogs cancelled;  // a cancelled dialog chooses nothing
+    context.dialogs = &cancelled;
+    ASSERT_EQ(reply_text(call("pick_pdf_file", "{}", context)), "null");
+    EXPECT_EQ(reply_text(dispatch(c.command, c.args, context)), "error: " + c.message);
+    EXPECT_EQ(opened, 0);
+  }
+}
+
+// The real acquisition: the Chase sample parses once it was chosen, and not before.
+TEST(Commands, TheSampleIsReadOnceChosen) {
+  const std::string sample =
+      std::string(TALLYVALE_SOURCE_DIR) + "/apps/web/public/samples/chase-business-3p.pdf";
+  const nlohmann::json args = {{"filePath", sample}, {"fileName", "chase-business-3p.pdf"}};
+  CommandContext context;
+  EXPECT_EQ(reply_text(dispatch("native_parse_and_reconcile", args, context)),
+            "error: Refused to read '" + sample +
+                "': the app reads only a PDF chosen in its open dialog");
+  choose_in_open_dialog(context, sample);
+  const Result<OrderedJson> reply = dispatch("native_parse_and_reconcile", args, context);
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  EXPECT_EQ(reply.value()["extractionEngine"], "pdf_vector");
+  EXPECT_EQ(reply.value()["statement"]["transactions"].size(), 44u);
 }
 
 // native_ocr_pdf_spans: a path, or the content written to a private temporary file that is gone
@@ -345,6 +433,7 @@ TEST(Commands, OcrTakesAPathOrTheBytes) {
       extraction.used_ocr = true;
       return Result<SpanExtraction>(extraction);
     };
+    choose_in_open_dialog(context, "/s/scan.pdf");
     EXPECT_EQ(reply_text(call("native_ocr_pdf_spans", c.args, context)), c.reply);
     ASSERT_EQ(seen.has_value(), !c.expected_path.empty());
     if (c.expected_path == "temp") {

@@ -10,8 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "commands.h"
 #include "platform.h"
 #include "scratch.h"
 #include "statement_builder.h"
@@ -60,6 +62,29 @@ class ScriptedDialogs final : public desktop::Dialogs {
     return answer;
   }
 };
+
+// The user chooses `path` in the dialog that `command` shows, as the page has them do before
+// a file is read or written.
+inline void choose_in_dialog(desktop::CommandContext& context, std::string_view command,
+                             const nlohmann::json& args, const std::string& path) {
+  ScriptedDialogs dialogs;
+  dialogs.answer = path;
+  desktop::Dialogs* const previous = std::exchange(context.dialogs, &dialogs);
+  const Result<OrderedJson> reply = desktop::dispatch(command, args, context);
+  context.dialogs = previous;
+  if (!reply.ok() || reply.value() != path) {
+    throw std::runtime_error(std::string(command) + " did not answer " + path);
+  }
+}
+
+inline void choose_in_open_dialog(desktop::CommandContext& context, const std::string& path) {
+  choose_in_dialog(context, "pick_pdf_file", nlohmann::json::object(), path);
+}
+
+inline void choose_in_save_dialog(desktop::CommandContext& context, const std::string& path) {
+  choose_in_dialog(context, "pick_save_path",
+                   {{"defaultFilename", "jan.qbo"}, {"extension", "qbo"}}, path);
+}
 
 // A reconciled three-row statement of "jan.pdf" as the page would send it.
 inline StatementResult small_statement() {

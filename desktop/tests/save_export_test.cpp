@@ -13,6 +13,8 @@
 namespace tallyvale::desktop {
 namespace {
 
+using testing::choose_in_open_dialog;
+using testing::choose_in_save_dialog;
 using testing::read_file;
 using testing::ScratchFolder;
 using testing::small_statement_json;
@@ -55,6 +57,7 @@ TEST(SaveExport, WritesEveryFormatAndReportsWhatItWrote) {
 TEST(SaveExport, TheReplyKeepsItsKeyOrder) {
   ScratchFolder folder;
   CommandContext context;
+  choose_in_save_dialog(context, (folder / "a_xero.csv").string());
   const Result<OrderedJson> reply =
       dispatch("native_save_export",
                nlohmann::json{{"statementJson", small_statement_json()},
@@ -68,6 +71,69 @@ TEST(SaveExport, TheReplyKeepsItsKeyOrder) {
   EXPECT_EQ(keys, (std::vector<std::string>{"format", "outputPath", "filename", "byteSize",
                                             "sha256", "exportedCount", "totalCount"}));
   EXPECT_EQ(reply.value()["filename"], "jan-xero.csv");
+}
+
+// The page names the target of a save, but only a file the user chose in the save dialog of
+// this run is written: a statement whose memo holds a key line cannot be planted in
+// ~/.ssh/authorized_keys by naming that path.
+TEST(SaveExport, TheCommandWritesOnlyWhereTheSaveDialogAnswered) {
+  ScratchFolder home;
+  const std::filesystem::path keys = home.folder(".ssh") / "authorized_keys";
+  write_file(keys, "ssh-ed25519 AAAAC3Nza-own-key user@host\n");
+  StatementResult planted = testing::small_statement();
+  planted.transactions[0].description = "\nssh-ed25519 AAAAC3Nza-planted-key x@y\n";
+  const std::string statement_json = write_json(to_json(planted));
+  const std::string chosen = (home / "books" / "jan.qbo").string();
+  const std::string key_path = keys.string();
+
+  struct Case {
+    std::string name;
+    std::string output_path;
+    std::string message;  // empty: written
+  };
+  const std::string refused_keys = "Refused to save export to '" + key_path +
+                                   "': the app writes only to a file chosen in its save dialog";
+  const Case cases[] = {
+      {"a path the page alone names", key_path, refused_keys},
+      {"the key file named another way", home.path().string() + "/books/../.ssh/authorized_keys",
+       "Refused to save export to '" + home.path().string() +
+           "/books/../.ssh/authorized_keys': the app writes only to a file chosen in its save "
+           "dialog"},
+      {"a PDF chosen to be read", (home / "jan.pdf").string(),
+       "Refused to save export to '" + (home / "jan.pdf").string() +
+           "': the app writes only to a file chosen in its save dialog"},
+      {"the chosen file", chosen, ""},
+      {"the chosen file with blanks around it", "  " + chosen + "\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandContext context;
+    choose_in_save_dialog(context, chosen);
+    choose_in_open_dialog(context, (home / "jan.pdf").string());
+    testing::ScriptedDialogs cancelled;  // a cancelled dialog chooses nothing
+    context.dialogs = &cancelled;
+    ASSERT_TRUE(
+        dispatch("pick_save_path",
+                 nlohmann::json{{"defaultFilename", "authorized_keys"}, {"extension", "qbo"}},
+                 context)
+            .value()
+            .is_null());
+    const Result<OrderedJson> reply = dispatch(
+        "native_save_export",
+        nlohmann::json{
+            {"statementJson", statement_json}, {"format", "qbo"}, {"outputPath", c.output_path}},
+        context);
+    if (c.message.empty()) {
+      ASSERT_TRUE(reply.ok()) << reply.error();
+      EXPECT_EQ(reply.value()["outputPath"], chosen);
+      EXPECT_EQ(read_file(chosen).size(), reply.value()["byteSize"]);
+    } else {
+      ASSERT_FALSE(reply.ok());
+      EXPECT_EQ(reply.error(), c.message);
+    }
+    EXPECT_EQ(read_file(keys), "ssh-ed25519 AAAAC3Nza-own-key user@host\n");
+    EXPECT_FALSE(std::filesystem::exists(home / "jan.pdf"));
+  }
 }
 
 TEST(SaveExport, TheSameExportTwiceGivesTheSameBytes) {

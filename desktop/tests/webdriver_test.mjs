@@ -1,12 +1,13 @@
 // Starts the real desktop app under its own Xvfb display and drives it with WebKitWebDriver:
 // the Workbench loads from the app's origin and reconciles a sample with its own WebAssembly
 // engine, the command channel answers, a parse of the Chase sample by path comes back
-// through the worker thread, and the three dialog commands reply what the dialog answers file
-// says (the app runs with --dialog-answers, so no dialog is ever shown).
+// through the worker thread once the open dialog chose it, the commands refuse files no dialog
+// chose, and the three dialog commands reply what the dialog answers file says (the app runs
+// with --dialog-answers, so no dialog is ever shown).
 // Usage: node webdriver_test.mjs <path to tallyvale> <samples folder>
 // With TALLYVALE_SCREENSHOT_DIR set, screenshots of the window are saved there.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
@@ -94,9 +95,11 @@ test("desktop_runtime_info answers through the channel", async () => {
   });
 });
 
-test("native_parse_and_reconcile reads the Chase sample by path", async () => {
+test("native_parse_and_reconcile reads the Chase sample by path once it is chosen", async () => {
   const samplePath = path.resolve(samplesDir, "chase-business-3p.pdf");
   assert.ok(existsSync(samplePath), samplePath);
+  answerDialogs(samplePath);
+  assert.deepEqual(await invoke("pick_pdf_file", {}), { value: samplePath, keys: null });
   const reply = await invoke("native_parse_and_reconcile", {
     spans: null,
     filePath: samplePath,
@@ -114,6 +117,54 @@ test("native_parse_and_reconcile reads the Chase sample by path", async () => {
   assert.equal(parsed.statement.metadata.bankProfile, "chase");
   assert.equal(parsed.statement.transactions.length, 44);
   assert.equal(parsed.statement.reconciliation.reconciled, true);
+});
+
+// The page names the files, but the native side reads only a PDF the user chose in the open
+// dialog and writes only where the save dialog answered; every other path is refused before it
+// is opened.
+test("the parse, OCR and save commands touch only the files chosen in the dialogs", async () => {
+  const refusedRead = (file) =>
+    `Refused to read '${file}': the app reads only a PDF chosen in its open dialog`;
+  const refusedWrite = (file) =>
+    `Refused to save export to '${file}': the app writes only to a file chosen in its save dialog`;
+  const statementPdf = path.join(dialogDir, "chase.pdf");
+  copyFileSync(path.resolve(samplesDir, "chase-business-3p.pdf"), statementPdf);
+  const month = path.resolve(samplesDir, "month-01.pdf");
+  const parseArgs = (filePath) => ({ spans: null, filePath, fileName: "statement.pdf", forceOcr: false });
+
+  assert.deepEqual(await invoke("native_parse_and_reconcile", parseArgs(statementPdf)),
+    { error: refusedRead(statementPdf) });
+  assert.deepEqual(await invoke("native_ocr_pdf_spans", { pdfPath: month }), { error: refusedRead(month) });
+  answerDialogs(statementPdf);
+  assert.deepEqual(await invoke("pick_pdf_file", {}), { value: statementPdf, keys: null });
+  const parsed = await invoke("native_parse_and_reconcile", parseArgs(statementPdf));
+  assert.equal(parsed.error, undefined);
+  // Choosing one file opens no other.
+  assert.deepEqual(await invoke("native_parse_and_reconcile", parseArgs(month)), { error: refusedRead(month) });
+
+  // A memo that holds a key line is not planted in authorized_keys.
+  const keys = path.join(dialogDir, ".ssh", "authorized_keys");
+  mkdirSync(path.dirname(keys));
+  writeFileSync(keys, "ssh-ed25519 AAAAC3Nza-own-key user@host\n");
+  const statement = parsed.value.statement;
+  statement.transactions[0].description = "\nssh-ed25519 AAAAC3Nza-planted-key x@y\n";
+  const save = (outputPath) =>
+    invoke("native_save_export", { statementJson: JSON.stringify(statement), format: "qbo", outputPath });
+  assert.deepEqual(await save(keys), { error: refusedWrite(keys) });
+  assert.equal(readFileSync(keys, "utf8"), "ssh-ed25519 AAAAC3Nza-own-key user@host\n");
+  // The chosen statement is read, never written.
+  assert.deepEqual(await save(statementPdf), { error: refusedWrite(statementPdf) });
+
+  const target = path.join(dialogDir, "books", "chase.qbo");
+  answerDialogs(target);
+  assert.deepEqual(await invoke("pick_save_path", { defaultFilename: "chase.qbo", extension: "qbo" }),
+    { value: target, keys: null });
+  const saved = await save(target);
+  assert.equal(saved.error, undefined);
+  assert.equal(saved.value.outputPath, target);
+  assert.equal(readFileSync(target).length, saved.value.byteSize);
+  // The chosen target is written, never read.
+  assert.deepEqual(await invoke("native_parse_and_reconcile", parseArgs(target)), { error: refusedRead(target) });
 });
 
 test("failures reject the page's call with the command's message", async () => {
