@@ -22,7 +22,9 @@ bool is_app_origin(std::string_view uri) {
 
 bool is_allowed_navigation(std::string_view uri) {
   if (starts_with_origin(uri)) return true;
-  if (uri == "about:blank" || uri == "about:srcdoc") return true;
+  // The page makes no frames: a frame's document written into the page (about:srcdoc) is
+  // refused like any other; about:blank is what every new frame and window starts with.
+  if (uri == "about:blank") return true;
   constexpr std::string_view kBlob = "blob:";
   return uri.starts_with(kBlob) && starts_with_origin(uri.substr(kBlob.size()));
 }

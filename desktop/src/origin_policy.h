@@ -9,7 +9,7 @@ namespace tallyvale::desktop {
 // "tallyvale://localhost/..." exactly (scheme and host compared as written by WebKit).
 bool is_app_origin(std::string_view uri);
 
-// A frame may show the app's own files, blob data the app's page made, or an empty document.
+// The view may show the app's own files, blob data the app's page made, or an empty document.
 bool is_allowed_navigation(std::string_view uri);
 
 // A download may come from the app's own files or from blob or data addresses of its page.

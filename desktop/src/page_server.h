@@ -10,11 +10,15 @@
 namespace tallyvale::desktop {
 
 // Sent with every response of the app's origin. The command channel is a script message
-// handler, so connect-src needs no channel origin.
+// handler, so connect-src needs no channel origin. The page uses no frames: frame-src and
+// child-src forbid any in it and frame-ancestors forbids framing it; its workers come under
+// worker-src, which takes precedence over child-src.
 inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self' blob: data:; "
     "script-src 'self' 'wasm-unsafe-eval' blob:; "
     "worker-src 'self' blob:; "
+    "child-src 'none'; "
+    "frame-src 'none'; "
     "style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data: blob:; "
     "font-src 'self' data:; "

@@ -19,6 +19,7 @@ TEST(OriginPolicy, KeepsTheViewOnTheAppsOrigin) {
       {"tallyvale://localhost/samples/chase-business-3p.pdf", true, true, true},
       {"blob:tallyvale://localhost/4f0c-11", false, true, true},
       {"about:blank", false, true, true},
+      {"about:srcdoc", false, false, false},
       {"data:text/csv;base64,YQ==", false, false, true},
       {"tallyvale://localhost.evil.example/", false, false, false},
       {"tallyvale://localhost:8080/", false, false, false},

@@ -50,12 +50,13 @@ TEST(PageServer, ServesEmbeddedFilesWithTheirTypes) {
   }
 }
 
-TEST(PageServer, ThePolicyKeepsEverythingOnTheAppsOrigin) {
+TEST(PageServer, ThePolicyKeepsEverythingOnTheAppsOriginAndAllowsNoFrames) {
   EXPECT_EQ(kContentSecurityPolicy,
             "default-src 'self' blob: data:; script-src 'self' 'wasm-unsafe-eval' blob:; "
-            "worker-src 'self' blob:; style-src 'self' 'unsafe-inline'; img-src 'self' data: "
-            "blob:; font-src 'self' data:; connect-src 'self' blob: data:; object-src 'none'; "
-            "base-uri 'self'; frame-ancestors 'none'");
+            "worker-src 'self' blob:; child-src 'none'; frame-src 'none'; "
+            "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:; "
+            "connect-src 'self' blob: data:; object-src 'none'; base-uri 'self'; "
+            "frame-ancestors 'none'");
 }
 
 TEST(PageServer, TheBuiltInPageIsTheSortedWorkbench) {

@@ -1,9 +1,10 @@
 // Starts the real desktop app under its own Xvfb display and drives it with WebKitWebDriver:
 // the Workbench loads from the app's origin and reconciles a sample with its own WebAssembly
-// engine, the command channel answers, a parse of the Chase sample by path comes back
-// through the worker thread once the open dialog chose it, the commands refuse files no dialog
-// chose, and the three dialog commands reply what the dialog answers file says (the app runs
-// with --dialog-answers, so no dialog is ever shown).
+// engine, the command channel answers the top frame only (frames neither load nor reach it), a
+// parse of the Chase sample by path comes back through the worker thread once the open dialog
+// chose it, the commands refuse files no dialog chose, and the three dialog commands reply
+// what the dialog answers file says (the app runs with --dialog-answers, so no dialog is ever
+// shown).
 // Usage: node webdriver_test.mjs <path to tallyvale> <samples folder>
 // With TALLYVALE_SCREENSHOT_DIR set, screenshots of the window are saved there.
 import assert from "node:assert/strict";
@@ -20,6 +21,7 @@ import {
   findElement,
   invoke,
   kCollectErrors,
+  kElementKey,
   kEntryUrl,
   kWorkbenchTitle,
   pageErrors,
@@ -185,6 +187,60 @@ test("the page cannot open other windows", async () => {
   assert.equal(opened, true);
   const handles = await webdriver("GET", `/session/${sessionId}/window/handles`);
   assert.equal(handles.length, 1);
+});
+
+// What a frame of the page shows and whether it reaches the command channel's handler, seen
+// from inside the frame.
+const kFrameProbe = `const done = arguments[arguments.length - 1];
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tallyvale;
+  const seen = { url: location.href, text: document.body ? document.body.textContent : "",
+    handler: typeof handler, channel: typeof window.tallyvaleDesktop };
+  if (!handler) { done(seen); return; }
+  handler.postMessage(["desktop_runtime_info", "{}"]).then(
+    (reply) => done({ ...seen, reply: String(reply) }),
+    (error) => done({ ...seen, reply: \`error: \${error}\` }));`;
+
+// The page makes no frames. One made in it shows nothing, as the policy refuses frames and the
+// shell refuses a document written into one, and no frame reaches the command channel: its
+// handler lives in a script world that only the top frame's channel script enters.
+test("frames of the page neither load nor reach the channel", async () => {
+  await webdriver("POST", `/session/${sessionId}/url`, { url: kEntryUrl });
+  await execute(kCollectErrors);
+  // Even the page itself reaches the handler only through its channel.
+  assert.deepEqual(
+    await execute(`return { channel: typeof window.tallyvaleDesktop.invoke,
+      handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tallyvale) };`),
+    { channel: "function", handler: "undefined" });
+
+  const frames = [
+    ["frame-srcdoc", "srcdoc", "<p>framed</p>"],
+    ["frame-page", "src", "/index.html"],
+    ["frame-empty", null, null],
+  ];
+  await execute(`window.__framesLoaded = [];
+    for (const [id, attribute, value] of arguments[0]) {
+      const frame = document.createElement("iframe");
+      frame.id = id;
+      if (attribute) frame.setAttribute(attribute, value);
+      frame.addEventListener("load", () => window.__framesLoaded.push(id));
+      document.body.append(frame);
+    }`, [frames]);
+  await waitInPage(
+    "the frames to settle",
+    `return ["frame-page", "frame-empty"].every((id) => window.__framesLoaded.includes(id));`,
+    `return window.__framesLoaded;`,
+  );
+  for (const [id] of frames) {
+    await webdriver("POST", `/session/${sessionId}/frame`, { id: { [kElementKey]: await findElement(`#${id}`) } });
+    const seen = await webdriver("POST", `/session/${sessionId}/execute/async`, { script: kFrameProbe, args: [] });
+    await webdriver("POST", `/session/${sessionId}/frame/parent`, {});
+    assert.deepEqual(seen, { url: "about:blank", text: "", handler: "undefined", channel: "undefined" }, id);
+  }
+  await stderrContains("refused navigation to about:srcdoc");
+  assert.deepEqual(await pageErrors(), ["policy violation: frame-src tallyvale://localhost/index.html"]);
+
+  await execute(`document.querySelectorAll("iframe").forEach((frame) => frame.remove());`);
+  assert.equal((await invoke("desktop_runtime_info", {})).value.appName, "Tallyvale");
 });
 
 test("navigation away from the app's origin is refused", async () => {

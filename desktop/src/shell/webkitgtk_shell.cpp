@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "answer_file_dialogs.h"
@@ -27,26 +28,97 @@ namespace tallyvale::desktop {
 namespace {
 
 constexpr char kChannelName[] = "tallyvale";
+// The script world that alone holds the channel's message handler. Only kChannelBridgeBody
+// runs in it, and only in the top frame: no frame of the page, and no script of the page, can
+// post to the handler themselves.
+constexpr char kChannelWorld[] = "tallyvale-channel";
 
-// Runs at document start in the top frame only and gives the app's own page its channel:
-// window.tallyvaleDesktop.invoke(command, args) -> Promise of the reply's value. Arguments and
-// replies cross as JSON text; a failed command rejects with an Error carrying its message.
-constexpr char kChannelScript[] = R"js((() => {
+// The page's world and the channel's world share the document, so a call crosses as an event on
+// it, with its data as text. Call: "[id,command]" as JSON, a line break, the arguments' JSON.
+// Reply: the id, "value" or "error", and the reply's JSON text or the failure's message, each
+// after a line break. Both scripts do nothing outside the app's page in the top frame.
+constexpr std::string_view kChannelPrelude = R"js(
+  const kCall = "tallyvale-channel-call";
+  const kReply = "tallyvale-channel-reply";
   if (window.top !== window || location.protocol !== "tallyvale:" ||
       location.host !== "localhost") return;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const handler = handlers && handlers.tallyvale;
+  const target = document;
+)js";
+
+// In the channel's world: carries each call to the handler and its reply back.
+constexpr std::string_view kChannelBridgeBody = R"js(
+  const handler = window.webkit && window.webkit.messageHandlers &&
+    window.webkit.messageHandlers.tallyvale;
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
+  target.addEventListener(kCall, (event) => {
+    const detail = String(event.detail);
+    const split = detail.indexOf("\n");
+    let id, command;
+    try {
+      [id, command] = JSON.parse(detail.slice(0, split));
+    } catch {
+      return;
+    }
+    const answer = (kind, text) => target.dispatchEvent(
+      new CustomEvent(kReply, { detail: `${Number(id)}\n${kind}\n${text}` }));
+    post([String(command), detail.slice(split + 1)]).then(
+      (reply) => answer("value", String(reply)),
+      (error) => answer("error", error instanceof Error ? error.message : String(error)));
+  });
+)js";
+
+// In the page's world: the app's own page gets its channel,
+// window.tallyvaleDesktop.invoke(command, args) -> Promise of the reply's value. A failed
+// command rejects with an Error carrying its message.
+constexpr std::string_view kChannelPageBody = R"js(
+  const waiting = new Map();
+  let next = 0;
+  target.addEventListener(kReply, (event) => {
+    const detail = String(event.detail);
+    const first = detail.indexOf("\n");
+    const second = detail.indexOf("\n", first + 1);
+    const id = Number(detail.slice(0, first));
+    const call = waiting.get(id);
+    if (!call) return;
+    waiting.delete(id);
+    const text = detail.slice(second + 1);
+    if (detail.slice(first + 1, second) !== "value") {
+      call.reject(new Error(text));
+      return;
+    }
+    try {
+      call.resolve(JSON.parse(text));
+    } catch (error) {
+      call.reject(error);
+    }
+  });
   const invoke = (command, args) =>
-    new Promise((resolve) => resolve(JSON.stringify(args ?? {})))
-      .then((text) => post([String(command), text]))
-      .then((reply) => JSON.parse(reply));
+    new Promise((resolve, reject) => {
+      const text = JSON.stringify(args ?? {});
+      const id = ++next;
+      waiting.set(id, { resolve, reject });
+      target.dispatchEvent(new CustomEvent(kCall, {
+        detail: `${JSON.stringify([id, String(command)])}\n${text}`,
+      }));
+    });
   Object.defineProperty(window, "tallyvaleDesktop", {
     value: Object.freeze({ invoke }),
     enumerable: false, configurable: false, writable: false,
   });
-})();)js";
+)js";
+
+// Runs once at document start, in the top frame only.
+WebKitUserScript* channel_script(std::string_view body, const char* world) {
+  const std::string source =
+      "(() => {" + std::string(kChannelPrelude) + std::string(body) + "})();";
+  return world == nullptr
+             ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+             : webkit_user_script_new_for_world(
+                   source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
+}
 
 // GLib strings freed at the end of a scope.
 struct GCharDeleter {
@@ -275,15 +347,15 @@ class WebKitGtkShell final : public Shell {
     g_signal_connect(content, "script-message-with-reply-received::tallyvale",
                      G_CALLBACK(on_script_message), this);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(
-            content, kChannelName, nullptr)) {
+            content, kChannelName, kChannelWorld)) {
       fail("cannot register the command channel");
       return;
     }
-    WebKitUserScript* script =
-        webkit_user_script_new(kChannelScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    for (WebKitUserScript* script : {channel_script(kChannelBridgeBody, kChannelWorld),
+                                     channel_script(kChannelPageBody, nullptr)}) {
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
 
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
@@ -360,9 +432,9 @@ class WebKitGtkShell final : public Shell {
     g_object_unref(stream);
   }
 
-  // The signal does not name the sending frame. Every frame is kept on the app's origin by
-  // on_decide_policy, the channel object exists in the top frame only, and the main frame must
-  // still show the app's page when the message arrives.
+  // The signal does not name the sending frame, so the handler lives in a world that only the
+  // top frame's bridge script enters (see kChannelWorld); the page's policy refuses frames
+  // besides. The main frame must still show the app's page when the message arrives.
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self) {
     auto* shell = static_cast<WebKitGtkShell*>(self);
