@@ -64,8 +64,30 @@ struct Money {
   std::size_t first_token = 0;  // where the amount's text starts on the line
 };
 
-// The amount whose text ends at token `end`, with a detached sign or currency before it.
+// "CR" or "DR" printed as a word of its own after an amount, or on the line under it.
+std::optional<int8_t> credit_debit_marker(std::string_view token) {
+  const std::string word = text::to_lower_ascii(token);
+  if (word == "cr" || word == "cr.") return +1;
+  if (word == "dr" || word == "dr.") return -1;
+  return std::nullopt;
+}
+
+ParsedAmount with_marker(ParsedAmount amount, int8_t sign) {
+  const int64_t magnitude = amount.cents < 0 ? -amount.cents : amount.cents;
+  return ParsedAmount{sign < 0 ? -magnitude : magnitude, true, sign};
+}
+
+// The amount whose text ends at token `end`, with a detached sign or currency before it or a
+// detached CR/DR marker after it.
 std::optional<Money> money_ending_at(const std::vector<Token>& tokens, std::size_t end) {
+  if (const std::optional<int8_t> marker = credit_debit_marker(tokens[end].text);
+      marker && end > 0) {
+    std::optional<Money> before = money_ending_at(tokens, end - 1);
+    if (!before || before->value.sign_marked) return std::nullopt;
+    before->value = with_marker(before->value, *marker);
+    before->x_end = tokens[end].x_end;
+    return before;
+  }
   const std::optional<ParsedAmount> alone = parse_amount(tokens[end].text);
   if (!alone) return std::nullopt;
   Money money{*alone, tokens[end].x, tokens[end].x_end, end};
@@ -597,6 +619,14 @@ class RecordPass {
     if (++record_->continuation_lines > kMaxContinuationLines) {
       finish();
       return;
+    }
+    if (tokens.size() == 1) {
+      if (const std::optional<int8_t> marker = credit_debit_marker(tokens[0].text)) {
+        if (record_->money.amount && !record_->money.amount->sign_marked) {
+          record_->money.amount = with_marker(*record_->money.amount, *marker);
+        }
+        return;
+      }
     }
     const TrailingMoney money = trailing_money(tokens, 0);
     if (!money.amounts.empty()) {

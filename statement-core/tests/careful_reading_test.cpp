@@ -299,6 +299,15 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_NE(checking.warnings.back().find("statement type: bank account"), std::string::npos);
   EXPECT_EQ(checking.transactions.size(), 4u) << "the daily balance table adds no rows";
 
+  // "CR" and "Dr" as words of their own, beside the amount or on the line under it.
+  const StatementResult markers = read_statement_carefully(
+      reading_view({"Opening balance 100.00", "Closing balance 140.00", "Date Details Amount",
+                    "02/03 REFUND 50.00 CR", "02/04 FEE 10.00", "Dr", "02/05 CARD 5.00 Dr.",
+                    "02/06 CASHBACK 5.00", "Cr"}),
+      "m.pdf");
+  EXPECT_EQ(amounts_of(markers), (std::vector<int64_t>{5000, -1000, -500, 500}));
+  EXPECT_TRUE(markers.reconciliation.reconciled);
+
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
 }
