@@ -10,7 +10,7 @@ WASM ?= $(if $(filter build,$(BUILD_DIR)),1,0)
 # Debian's emcc runs its JavaScript tools with the distribution's Node.js modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build native wasm web test run bench samples format clean
+.PHONY: all setup build native wasm web test run bench corpus samples format clean
 
 all: build
 
@@ -68,6 +68,13 @@ bench: setup
 	@node bench/workbench_bench.mjs $(BENCH_DIR)/bench/make-statement-pdf
 	@$(MAKE) --no-print-directory native
 	@node bench/desktop_memory.mjs $(BUILD_DIR)/desktop/tallyvale $(BENCH_DIR)/bench/make-statement-pdf
+
+# Real statements kept outside the repository (CORPUS=DIR): each PDF read with tallyvale-cli
+# parse, its status, rows and, where an expected-output file sits beside it, whether the rows
+# match; then a total.
+corpus: native
+	@if [ -z "$(CORPUS)" ]; then echo "corpus: name the folder of statements, make corpus CORPUS=DIR" >&2; exit 2; fi
+	@/usr/bin/python3 scripts/corpus.py $(BUILD_DIR)/cli/tallyvale-cli "$(CORPUS)"
 
 # The bundled sample statements, written again by their generator. scanned-chase-image.pdf is
 # made once by tools/samplegen/make_scanned_sample.sh and kept as committed.
