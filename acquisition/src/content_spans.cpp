@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "tallyvale/extraction_limits.h"
 #include "tallyvale/pdf_text.h"
 
 namespace tallyvale {
@@ -73,6 +74,7 @@ class ContentInterpreter {
         case QPDFTokenizer::tt_dict_open: {
           const char opener = token.getType() == QPDFTokenizer::tt_array_open ? '[' : '<';
           if (open_.empty()) {
+            if (!room_for_operand()) return false;
             if (opener == '[') array_starts_.push_back(items_.size());
             operands_.push_back(std::move(token));  // stands for the whole array or dictionary
           }
@@ -92,15 +94,17 @@ class ContentInterpreter {
               !skip_inline_image_data(tokenizer, input)) {
             return false;
           }
-          apply(token.getValue());
+          if (!apply(token.getValue())) return false;
           operands_.clear();
           items_.clear();
           array_starts_.clear();
           break;
         default:  // numbers, strings, names, booleans, null, braces
           if (open_.empty()) {
+            if (!room_for_operand()) return false;
             operands_.push_back(std::move(token));
           } else if (open_.size() == 1 && open_.front() == '[') {
+            if (!room_for_item()) return false;
             items_.push_back(std::move(token));
           }
           break;
@@ -108,7 +112,26 @@ class ContentInterpreter {
     }
   }
 
+  // What the content exceeded when run gave up on a bound, or nothing.
+  const std::string& over_limit() const { return over_limit_; }
+
  private:
+  // Operands and array items pile up until an operator comes, and a few bytes of content make
+  // each: without a bound a small compressed stream fills the memory.
+  bool room_for_operand() {
+    if (operands_.size() < kMaxContentOperands) return true;
+    over_limit_ = "more than " + std::to_string(kMaxContentOperands) +
+                  " operands in one operation on page " + std::to_string(page_);
+    return false;
+  }
+
+  bool room_for_item() {
+    if (items_.size() < kMaxContentArrayItems) return true;
+    over_limit_ = "more than " + std::to_string(kMaxContentArrayItems) +
+                  " array items in one operation on page " + std::to_string(page_);
+    return false;
+  }
+
   // The binary data after ID runs up to EI and must never be read as operators.
   bool skip_inline_image_data(QPDFTokenizer& tokenizer,
                               const std::shared_ptr<InputSource>& input) const {
@@ -124,8 +147,9 @@ class ContentInterpreter {
     return operands_[index].getType() == QPDFTokenizer::tt_string;
   }
 
-  void apply(const std::string& op) {
-    if (op.size() != 2) return;  // ' and " are not followed either
+  // False when a bound stops the content.
+  bool apply(const std::string& op) {
+    if (op.size() != 2) return true;  // ' and " are not followed either
     const std::size_t count = operands_.size();
     const char a = op[0];
     const char b = op[1];
@@ -136,7 +160,7 @@ class ContentInterpreter {
     } else if (a == 'E' && b == 'T') {
       in_text_ = false;
     } else if (a != 'T') {
-      return;
+      return true;
     } else if (b == 'f' && count >= 2) {
       if (const auto size = number_at(1); size && std::fabs(*size) > kMinimumFontSize) {
         font_size_ = std::fabs(*size);
@@ -160,12 +184,13 @@ class ContentInterpreter {
     } else if (b == 'j' && count >= 1 && in_text_ && is_string_at(0)) {
       text_.clear();
       append_pdf_text_string(text_, operands_[0].getValue());
-      show();
+      return show();
     } else if (b == 'J' && count >= 1 && in_text_ &&
                operands_[0].getType() == QPDFTokenizer::tt_array_open) {
       build_array_text();
-      show();
+      return show();
     }
+    return true;
   }
 
   // The text of the first operand, an array: its direct elements are the items up to where the
@@ -183,8 +208,14 @@ class ContentInterpreter {
     }
   }
 
-  // Showing text leaves the position alone: the next span starts at the same point.
-  void show() { push_text_span(spans_, page_, x_, page_height_ - y_, font_size_, text_); }
+  // Showing text leaves the position alone: the next span starts at the same point. The span
+  // list is the document's, so its bound holds across pages.
+  bool show() {
+    push_text_span(spans_, page_, x_, page_height_ - y_, font_size_, text_);
+    if (spans_.size() <= kMaxDocumentSpans) return true;
+    over_limit_ = "more than " + std::to_string(kMaxDocumentSpans) + " text spans";
+    return false;
+  }
 
   const std::string context_ = "content";
   const uint32_t page_;
@@ -200,20 +231,23 @@ class ContentInterpreter {
   std::vector<Token> items_;  // direct elements of array operands, one array after the other
   std::vector<std::size_t> array_starts_;  // where each array operand's elements begin in items_
   std::string text_;  // the text being shown, reused from one operator to the next
+  std::string over_limit_;
 };
 
 }  // namespace
 
 bool append_content_spans(std::string_view content, uint32_t page, double page_height,
-                          std::vector<PageSpan>& spans) {
+                          std::vector<PageSpan>& spans, std::string* over_limit) {
   const std::size_t start = spans.size();
   bool decoded = false;
+  ContentInterpreter interpreter(page, page_height, spans);
   try {
-    decoded = ContentInterpreter(page, page_height, spans).run(content);
+    decoded = interpreter.run(content);
   } catch (const std::exception&) {
     decoded = false;  // the tokenizer gave up on the content
   }
   if (!decoded) spans.resize(start);
+  if (over_limit != nullptr) *over_limit = interpreter.over_limit();
   return decoded;
 }
 

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "poppler_spans.h"
 #include "process.h"
+#include "tallyvale/extraction_limits.h"
 #include "tallyvale/tesseract_tsv.h"
 #include "tallyvale/text.h"
 #include "tallyvale/work_folder.h"
@@ -31,6 +33,10 @@ constexpr std::string_view kTesseractThreads = "OMP_THREAD_LIMIT=1";
 // A path that starts with "-" would reach the program as an option.
 std::string as_operand(const std::string& path) {
   return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
+
+bool cancelled(const OcrOptions& options) {
+  return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
 }
 
 // The error category's text: strerror is not safe on the OCR worker threads.
@@ -76,16 +82,20 @@ struct PageOutcome {
   std::optional<std::string> failure;
 };
 
-PageOutcome read_page(const fs::path& image, uint32_t page, const std::string& program) {
+PageOutcome read_page(const fs::path& image, uint32_t page, const std::string& program,
+                      const OcrOptions& ocr_options) {
   PageOutcome outcome;
   try {
     const OcrScale scale = ocr_scale(image_size(image));
     ProgramOptions options;
     options.environment_overrides = {std::string(kTesseractThreads)};
     options.time_limit = kTimeLimitPerPage;
+    options.cancel = ocr_options.cancel;
     const ProgramRun run = run_program(
         {program, as_operand(image.string()), "stdout", "--psm", "6", "-l", "eng", "tsv"}, options);
-    if (!run.started()) {
+    if (run.cancelled) {
+      outcome.failure = std::string(kOcrCancelled);
+    } else if (!run.started()) {
       outcome.failure = "Failed to invoke local Tesseract at '" + program +
                         "': " + start_failure(run) +
                         ". Install Tesseract OCR locally or specify its path in Desktop settings.";
@@ -119,9 +129,11 @@ void ocr_worker(OcrQueue& queue, const std::vector<fs::path>& images, const std:
     {
       const std::lock_guard<std::mutex> guard(queue.lock);
       if (queue.next >= images.size() || queue.next > queue.lowest_failure) return;
+      if (cancelled(options)) return;
       index = queue.next++;
     }
-    PageOutcome outcome = read_page(images[index], static_cast<uint32_t>(index + 1), program);
+    PageOutcome outcome =
+        read_page(images[index], static_cast<uint32_t>(index + 1), program, options);
     const std::lock_guard<std::mutex> guard(queue.lock);
     if (outcome.failure) queue.lowest_failure = std::min(queue.lowest_failure, index);
     queue.outcomes[index] = std::move(outcome);
@@ -165,6 +177,8 @@ Result<SpanExtraction> read_pages(const std::vector<fs::path>& images, const std
     }
     ocr_worker(queue, images, program, options);
   }
+  // Pages left unread or stopped halfway mean nothing about the file: the cancel is the news.
+  if (cancelled(options)) return Failure{std::string(kOcrCancelled)};
   if (queue.lowest_failure != SIZE_MAX)
     return Failure{*queue.outcomes[queue.lowest_failure].failure};
 
@@ -200,6 +214,13 @@ Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
                                          const std::optional<std::string>& tesseract_path,
                                          const OcrOptions& options) {
   const std::string program = resolve_tesseract_program(tesseract_path);
+  if (cancelled(options)) return Failure{std::string(kOcrCancelled)};
+  // Counted as pdftoppm counts them, before any page is rendered: each page costs seconds.
+  if (const std::optional<uint32_t> pages = poppler_page_count(pdf_path);
+      pages && *pages > kMaxOcrPages) {
+    return Failure{"OCR reads at most " + std::to_string(kMaxOcrPages) + " pages: the PDF has " +
+                   std::to_string(*pages) + " pages"};
+  }
   Result<WorkFolder> created = WorkFolder::create(kWorkFolderPrefix);
   if (!created) return Failure{"Failed to create temp OCR directory: " + created.error()};
   const WorkFolder& work = created.value();
@@ -214,10 +235,14 @@ Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
     images_seen = images;
     return progressed;
   };
+  render_options.cancel = options.cancel;
   const std::string output_root = (work.path() / kImagePrefix).string();
+  // The last page too is bounded, should Poppler have failed to count the pages above.
   const ProgramRun render =
-      run_program({"pdftoppm", "-png", "-r", "300", as_operand(pdf_path), as_operand(output_root)},
+      run_program({"pdftoppm", "-png", "-r", "300", "-l", std::to_string(kMaxOcrPages),
+                   as_operand(pdf_path), as_operand(output_root)},
                   render_options);
+  if (render.cancelled) return Failure{std::string(kOcrCancelled)};
   if (!render.started()) {
     return Failure{
         "Local Tesseract OCR requires 'pdftoppm' (Poppler) in PATH to rasterize PDF pages: " +

@@ -13,14 +13,18 @@ namespace {
 constexpr double kDefaultPageHeight = 792;  // US Letter
 constexpr double kMinimumPageHeight = 10;
 
-// Collects stream data and stops the decoder once the page has had its share.
+// Collects stream data and stops the decoder once the page or the document has had its share.
 class CappedSink : public Pipeline {
  public:
-  CappedSink(std::string& out, std::size_t limit)
-      : Pipeline("page content", nullptr), out_(out), limit_(limit) {}
+  CappedSink(std::string& out, std::size_t limit, ContentBudget* budget)
+      : Pipeline("page content", nullptr), out_(out), limit_(limit), budget_(budget) {}
 
   using Pipeline::write;
   void write(unsigned char const* data, size_t length) override {
+    if (budget_ != nullptr && !budget_->take(length)) {
+      exceeded_ = true;
+      throw std::length_error("document content exceeds its limit");
+    }
     if (length > limit_ - out_.size()) {
       exceeded_ = true;
       throw std::length_error("page content exceeds its limit");
@@ -34,6 +38,7 @@ class CappedSink : public Pipeline {
  private:
   std::string& out_;
   std::size_t limit_;
+  ContentBudget* budget_;
   bool exceeded_ = false;
 };
 
@@ -71,10 +76,11 @@ double page_height(QPDFObjectHandle page) {
   return std::isfinite(height) && height > kMinimumPageHeight ? height : kDefaultPageHeight;
 }
 
-std::optional<std::string> page_content(QPDFObjectHandle page, std::size_t limit) {
+std::optional<std::string> page_content(QPDFObjectHandle page, std::size_t limit,
+                                        ContentBudget* budget) {
   std::string content;
   if (!page.isDictionary()) return content;
-  CappedSink sink(content, limit);
+  CappedSink sink(content, limit, budget);
   QPDFObjectHandle contents = page.getKey("/Contents");
   if (contents.isStream()) {
     append_stream(contents, sink, content);

@@ -8,11 +8,32 @@
 #include <optional>
 #include <string>
 
+#include "tallyvale/extraction_limits.h"
+
 namespace tallyvale {
 
-// More decoded content than this on one page is treated as undecodable: no real statement
-// page comes near it, a compression bomb does.
-inline constexpr std::size_t kMaxPageContentBytes = std::size_t{256} << 20;
+// The decoded bytes the pages of one document may still use. Every byte a decoder delivers is
+// taken from it, also those of a page that goes over its own limit, so that one stream shared by
+// many pages is paid for at every page.
+class ContentBudget {
+ public:
+  explicit ContentBudget(std::size_t bytes = kMaxDocumentContentBytes) : remaining_(bytes) {}
+
+  // Takes `bytes`, or marks the budget exhausted for good and returns false when they do not fit.
+  bool take(std::size_t bytes) {
+    if (exhausted_ || bytes > remaining_) {
+      exhausted_ = true;
+      return false;
+    }
+    remaining_ -= bytes;
+    return true;
+  }
+  bool exhausted() const { return exhausted_; }
+
+ private:
+  std::size_t remaining_;
+  bool exhausted_ = false;
+};
 
 // Height from the page's own MediaBox (inherited boxes are not consulted); 792 when the box is
 // missing, malformed or 10 points tall or less.
@@ -20,8 +41,10 @@ double page_height(QPDFObjectHandle page);
 
 // The page's Contents: one stream, or the referenced streams of an array in order,
 // concatenated. Each stream is decompressed, or taken raw when its filters fail. Nothing when
-// the total would exceed `limit` bytes.
+// the total would exceed `limit` bytes (more decoded content than kMaxPageContentBytes is what
+// a compression bomb gives, never a statement page), or when `budget` runs out.
 std::optional<std::string> page_content(QPDFObjectHandle page,
-                                        std::size_t limit = kMaxPageContentBytes);
+                                        std::size_t limit = kMaxPageContentBytes,
+                                        ContentBudget* budget = nullptr);
 
 }  // namespace tallyvale

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tallyvale/extraction_limits.h"
 #include "tallyvale/pdf_text.h"
 #include "tallyvale/span_extraction.h"
 #include "tallyvale/text.h"
@@ -59,19 +60,35 @@ std::optional<SpanExtraction> extract_poppler_spans(std::string_view pdf_bytes) 
         pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
     if (!document || document->is_locked()) return std::nullopt;
 
+    // Poppler takes the page count from the tree's /Count, which need not be what the first
+    // reading counted: the bounds are checked here again.
     SpanExtraction extraction;
     const int pages = document->pages();
+    if (pages > static_cast<int>(kMaxPdfPages)) return std::nullopt;
     extraction.page_count = static_cast<uint32_t>(pages > 0 ? pages : 0);
     for (int i = 0; i < pages; ++i) {
       const std::unique_ptr<poppler::page> page(document->create_page(i));
       if (!page) continue;
       for (const poppler::text_box& box : page->text_list())
         append_box_span(extraction.spans, static_cast<uint32_t>(i + 1), box);
+      if (extraction.spans.size() > kMaxDocumentSpans) return std::nullopt;
     }
     extraction.engine = std::string(kVectorEngine);
     extraction.used_ocr = false;
     extraction.vector_span_count = extraction.spans.size();
     return extraction;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<uint32_t> poppler_page_count(const std::string& pdf_path) {
+  silence_poppler();
+  try {
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdf_path));
+    if (!document) return std::nullopt;
+    const int pages = document->pages();
+    return static_cast<uint32_t>(pages > 0 ? pages : 0);
   } catch (const std::exception&) {
     return std::nullopt;
   }

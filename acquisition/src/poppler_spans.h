@@ -2,7 +2,9 @@
 // which honour font encodings, ToUnicode maps and the pages' transformation matrices.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "tallyvale/span_extraction.h"
@@ -12,7 +14,12 @@ namespace tallyvale {
 // One span per text box (a word) of every page, pages numbered from 1, in the frame of the OCR
 // spans: x the box's left edge and y its top, in points from the page's top left; width and
 // height the box's size; text trimmed; numbers rounded to hundredths. Engine "pdf_vector".
-// Nothing when Poppler cannot open the document, needs a password for it, or fails reading it.
+// Nothing when Poppler cannot open the document, needs a password for it, or fails reading it,
+// and nothing when the document has more than kMaxPdfPages pages or kMaxDocumentSpans spans.
 std::optional<SpanExtraction> extract_poppler_spans(std::string_view pdf_bytes);
+
+// The pages of the PDF file as Poppler counts them, and so as many as pdftoppm renders; nothing
+// when Poppler cannot open the file.
+std::optional<uint32_t> poppler_page_count(const std::string& pdf_path);
 
 }  // namespace tallyvale

@@ -23,6 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kProgressInterval{1000};
+constexpr std::chrono::milliseconds kCancelInterval{50};
 
 // Closes its descriptor when it goes out of scope.
 class Fd {
@@ -44,33 +45,32 @@ class Fd {
 };
 
 // Kills and reaps the child unless it was already reaped, so that no path leaves it behind.
+// The child leads a process group of its own; the group is killed while the child is still
+// unreaped, when its number cannot have been given to another group.
 class ChildGuard {
  public:
   explicit ChildGuard(pid_t pid) : pid_(pid) {}
   ChildGuard(const ChildGuard&) = delete;
   ChildGuard& operator=(const ChildGuard&) = delete;
   ~ChildGuard() {
-    if (reaped_) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (!reaped_) kill_and_reap();
   }
 
-  // The exit status once the child has ended, or nothing while it runs.
+  // The exit status once the child has ended, or nothing while it runs. Whatever the child
+  // started and left running in its group is killed before the child is reaped.
   std::optional<int> try_reap() {
-    int status = 0;
-    pid_t result = 0;
+    siginfo_t info{};
+    int result = 0;
     do {
-      result = ::waitpid(pid_, &status, WNOHANG);
+      result = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
     } while (result < 0 && errno == EINTR);
-    if (result == 0) return std::nullopt;
-    reaped_ = true;
-    return status;
+    if (result == 0 && info.si_pid == 0) return std::nullopt;
+    return kill_and_reap();
   }
 
   int kill_and_reap() {
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);  // in case it left its group
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -146,6 +146,13 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
     run.start_error = EINVAL;
     return run;
   }
+  const auto cancelled = [&options] {
+    return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
+  };
+  if (cancelled()) {
+    run.cancelled = true;
+    return run;
+  }
   // Close-on-exec everywhere: programs started by other threads at the same time must not
   // inherit these pipes, or the reads below would wait for those programs too.
   Fd out_read, out_write, err_read, err_write;
@@ -176,7 +183,11 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
   sigemptyset(&no_signals);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   posix_spawnattr_setsigmask(&setup.attributes, &no_signals);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own (numbered after the child): stopping the group stops what the program
+  // started too, and a terminal's Ctrl-C goes to this process, which stops the group itself.
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<std::string> arguments = argv;
   std::vector<std::string> environment = child_environment(options.environment_overrides);
@@ -203,8 +214,14 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
   };
   const auto wait_budget = [&] {
     const auto until = std::min(deadline, next_progress_check);
-    return std::max<int64_t>(
+    const int64_t budget = std::max<int64_t>(
         0, std::chrono::duration_cast<std::chrono::milliseconds>(until - now()).count() + 1);
+    return options.cancel != nullptr ? std::min<int64_t>(budget, kCancelInterval.count()) : budget;
+  };
+  const auto stop_cancelled = [&] {
+    child.kill_and_reap();
+    run.cancelled = true;
+    return run;
   };
 
   // Both outputs are drained together, so a child that fills one pipe never blocks.
@@ -227,6 +244,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
       }
     }
     check_progress();
+    if (cancelled()) return stop_cancelled();
   }
 
   // Outputs closed (or time is up): wait for the exit, still within the time limit.
@@ -236,6 +254,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
       record_exit(*status, run);
       return run;
     }
+    if (cancelled()) return stop_cancelled();
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
     check_progress();
@@ -248,6 +267,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const ProgramOption
 }
 
 std::string failure_reason(const ProgramRun& run) {
+  if (run.cancelled) return "cancelled";
   if (run.timed_out) return run.stop_reason;
   std::string err(text::trim(text::decode_utf8_lossy(run.err)));
   if (!err.empty()) return err;

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "page_content.h"
+#include "page_tree.h"
 #include "poppler_spans.h"
 #include "tallyvale/content_spans.h"
+#include "tallyvale/extraction_limits.h"
 #include "tallyvale/pdf_text.h"
 #include "undecodable_fonts.h"
 
@@ -106,16 +108,26 @@ SpanExtraction retry_unreadable(SpanExtraction first, std::string_view bytes, QP
   return first;
 }
 
-// Appends the spans of one page, or none when the page object or its content is damaged.
-void append_page_spans(QPDFObjectHandle page, uint32_t number, std::vector<PageSpan>& spans) {
+// Appends the spans of one page, or none when the page object or its content is damaged. A
+// bound of the document exceeded is no damage of one page: it is returned, for the whole
+// document to fail with it.
+std::optional<std::string> append_page_spans(QPDFObjectHandle page, uint32_t number,
+                                             ContentBudget& budget, std::vector<PageSpan>& spans) {
   const std::size_t start = spans.size();
+  std::string over_limit;
   try {
     const double height = page_height(page);
-    const std::optional<std::string> content = page_content(page);
-    if (content) append_content_spans(*content, number, height, spans);
+    const std::optional<std::string> content = page_content(page, kMaxPageContentBytes, &budget);
+    if (budget.exhausted()) {
+      return "more than " + std::to_string(kMaxDocumentContentBytes >> 20) +
+             " MiB of decoded page content";
+    }
+    if (content) append_content_spans(*content, number, height, spans, &over_limit);
   } catch (const std::exception&) {
     spans.resize(start);
   }
+  if (!over_limit.empty()) return over_limit;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -136,6 +148,10 @@ Result<SpanExtraction> extract_vector_spans(const std::string& path) {
     return Failure{load_failure(path, e.what())};
   }
 
+  // Counted before QPDF lists them, since listing a page again copies it.
+  if (!page_tree_within(pdf, kMaxPdfPages)) {
+    return Failure{load_failure(path, "more than " + std::to_string(kMaxPdfPages) + " pages")};
+  }
   // A catalog or page tree that cannot be found means a document without pages.
   std::vector<QPDFObjectHandle> pages;
   try {
@@ -147,8 +163,12 @@ Result<SpanExtraction> extract_vector_spans(const std::string& path) {
   SpanExtraction extraction;
   extraction.page_count = static_cast<uint32_t>(
       std::min<std::size_t>(pages.size(), std::numeric_limits<uint32_t>::max()));
+  ContentBudget budget;
   for (uint32_t i = 0; i < extraction.page_count; ++i) {
-    append_page_spans(pages[i], i + 1, extraction.spans);
+    if (std::optional<std::string> over_limit =
+            append_page_spans(pages[i], i + 1, budget, extraction.spans)) {
+      return Failure{load_failure(path, *over_limit)};
+    }
     // Statement pages are alike: room for the others at the first page's density saves moving
     // every span as the list grows. Room never written to costs no memory.
     if (i == 0) {

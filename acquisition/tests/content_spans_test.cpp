@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "print_span.h"
+#include "tallyvale/extraction_limits.h"
 
 namespace tallyvale {
 namespace {
@@ -134,6 +135,63 @@ TEST(ContentSpans, UndecodableContentYieldsNothingAtAll) {
     EXPECT_FALSE(append_content_spans(content, 2, 792, spans));
     EXPECT_EQ(spans.size(), 1u);
   }
+}
+
+// `count` operands, each a small number.
+std::string numbers(std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i)
+    out += "0 ";
+  return out;
+}
+
+TEST(ContentSpans, BoundsTheOperandsOfOneOperation) {
+  struct BoundCase {
+    std::string name;
+    std::string content;
+    std::string over_limit;  // empty when the content is read
+  };
+  const std::string too_many_operands =
+      "more than " + std::to_string(kMaxContentOperands) + " operands in one operation on page 2";
+  const std::string too_many_items = "more than " + std::to_string(kMaxContentArrayItems) +
+                                     " array items in one operation on page 2";
+  const BoundCase cases[] = {
+      {"operands up to the limit", numbers(kMaxContentOperands) + "re BT (a) Tj ET", ""},
+      {"one operand more", numbers(kMaxContentOperands + 1) + "re BT (a) Tj ET", too_many_operands},
+      {"operands that no operator ends", "BT (a) Tj ET " + numbers(kMaxContentOperands + 1),
+       too_many_operands},
+      {"array items up to the limit", "BT [" + numbers(kMaxContentArrayItems - 1) + "(a)] TJ ET",
+       ""},
+      {"one array item more", "BT [" + numbers(kMaxContentArrayItems) + "(a)] TJ ET",
+       too_many_items},
+      {"items of several arrays add up",
+       "BT [" + numbers(kMaxContentArrayItems / 2) + "] [" + numbers(kMaxContentArrayItems / 2) +
+           "(a)] TJ ET",
+       too_many_items},
+      {"nested items are not kept, so they do not count",
+       "BT [[" + numbers(kMaxContentArrayItems + 1) + "] (a)] TJ ET", ""},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PageSpan> spans = {
+        PageSpan{.page = 1, .x = 1, .y = 2, .width = 3, .height = 4, .text = "earlier page"}};
+    std::string over_limit;
+    const bool decoded = append_content_spans(c.content, 2, 792, spans, &over_limit);
+    EXPECT_EQ(over_limit, c.over_limit);
+    EXPECT_EQ(decoded, c.over_limit.empty());
+    EXPECT_EQ(spans.size(), c.over_limit.empty() ? 2u : 1u);
+  }
+}
+
+TEST(ContentSpans, BoundsTheSpansOfTheDocument) {
+  std::vector<PageSpan> spans(kMaxDocumentSpans - 1, PageSpan{.page = 1, .text = "x"});
+  std::string over_limit;
+  EXPECT_TRUE(append_content_spans("BT (a) Tj ET", 2, 792, spans, &over_limit));
+  EXPECT_EQ(over_limit, "");
+  EXPECT_FALSE(append_content_spans("BT (b) Tj ET", 3, 792, spans, &over_limit));
+  EXPECT_EQ(over_limit, "more than " + std::to_string(kMaxDocumentSpans) + " text spans");
+  EXPECT_EQ(spans.size(), kMaxDocumentSpans);
+  EXPECT_FALSE(append_content_spans("BT (c) Tj ET", 4, 792, spans));  // without asking why
 }
 
 TEST(ContentSpans, NumbersThePageAndMeasuresFromItsTop) {

@@ -4,11 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scratch.h"
+#include "tallyvale/extraction_limits.h"
 #include "tallyvale/text.h"
 #include "test_pdf.h"
 
@@ -215,6 +220,120 @@ TEST_F(OcrSpans, PassesAPathStartingWithADashAsAFile) {
   std::filesystem::current_path(before);
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(result.value().page_count, 1u);
+}
+
+// A pdftoppm that notes each start in `runs`, writes its process number to `pid`, renders the
+// first page as an empty file and then hangs; `hang` false lets the real pdftoppm render.
+std::string recording_pdftoppm(const std::filesystem::path& runs, const std::filesystem::path& pid,
+                               bool hang) {
+  return "#!/bin/sh\n"
+         "echo run >> '" +
+         runs.string() + "'\n" +
+         (hang ? "for last; do :; done\n"
+                 "echo $$ > '" +
+                     pid.string() +
+                     "'\n"
+                     ": > \"$last-1.png\"\n"
+                     "exec /bin/sleep 30\n"
+               : "exec /usr/bin/pdftoppm \"$@\"\n");
+}
+
+// A Tesseract that writes its process number to `pid` and hangs.
+std::string hanging_tesseract(const std::filesystem::path& pid) {
+  return "#!/bin/sh\necho $$ > '" + pid.string() + "'\nexec /bin/sleep 30\n";
+}
+
+// The process number in `file`, once something has written it; 0 after a minute without.
+pid_t written_pid(const std::filesystem::path& file) {
+  for (int i = 0; i < 6000; ++i) {
+    const std::string text = testing::read_file(file);
+    if (!text.empty() && text.back() == '\n') return std::stoi(text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+// True once the process no longer runs (gone, or a zombie its new parent has yet to reap).
+bool ends(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line[line.rfind(')') + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(OcrSpans, RefusesMorePagesThanItReadsBeforeRenderingAny) {
+  const std::filesystem::path runs = scratch_ / "runs";
+  std::filesystem::remove(bin_ / "pdftoppm");
+  scratch_.script("bin/pdftoppm", recording_pdftoppm(runs, scratch_ / "pid", false));
+  const std::string tesseract = fake_tesseract(kEchoTesseract);
+
+  const Result<SpanExtraction> over = extract_ocr_spans(blank_pdf(kMaxOcrPages + 1), tesseract);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), "OCR reads at most " + std::to_string(kMaxOcrPages) +
+                              " pages: the PDF has " + std::to_string(kMaxOcrPages + 1) + " pages");
+  EXPECT_FALSE(std::filesystem::exists(runs));
+  expect_no_work_folder_left();
+
+  const Result<SpanExtraction> at =
+      extract_ocr_spans(blank_pdf(kMaxOcrPages, "bound.pdf"), tesseract);
+  ASSERT_TRUE(at.ok()) << at.error();
+  EXPECT_EQ(at.value().page_count, kMaxOcrPages);
+  expect_no_work_folder_left();
+}
+
+TEST_F(OcrSpans, CancellingStopsTheRunningProgramAndRemovesTheWorkFolder) {
+  const std::filesystem::path pid = scratch_ / "pid";
+  struct Case {
+    std::string name;
+    bool hanging_pdftoppm;
+    uint32_t parallel_pages;
+  };
+  const Case cases[] = {
+      {"while pdftoppm renders", true, 0},
+      {"while Tesseract reads, one page at a time", false, 1},
+      {"while Tesseract reads, pages side by side", false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(pid);
+    std::filesystem::remove(bin_ / "pdftoppm");
+    scratch_.script("bin/pdftoppm", recording_pdftoppm(scratch_ / "runs", pid, c.hanging_pdftoppm));
+    const std::string tesseract = scratch_.script("hanging-tesseract", hanging_tesseract(pid));
+    std::atomic<bool> cancel{false};
+    OcrOptions options;
+    options.cancel = &cancel;
+    options.parallel_pages = c.parallel_pages;
+    pid_t program = 0;
+    std::thread canceller([&] {
+      program = written_pid(pid);
+      cancel = true;
+    });
+    const Result<SpanExtraction> result = extract_ocr_spans(blank_pdf(4), tesseract, options);
+    canceller.join();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "OCR was cancelled");
+    ASSERT_NE(program, 0);
+    EXPECT_TRUE(ends(program));
+    expect_no_work_folder_left();
+  }
+}
+
+TEST_F(OcrSpans, RendersNothingOnceCancelled) {
+  const std::filesystem::path runs = scratch_ / "runs";
+  std::filesystem::remove(bin_ / "pdftoppm");
+  scratch_.script("bin/pdftoppm", recording_pdftoppm(runs, scratch_ / "pid", false));
+  const std::atomic<bool> cancel{true};
+  OcrOptions options;
+  options.cancel = &cancel;
+  const Result<SpanExtraction> result =
+      extract_ocr_spans(blank_pdf(1), fake_tesseract(kEchoTesseract), options);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "OCR was cancelled");
+  EXPECT_FALSE(std::filesystem::exists(runs));
+  expect_no_work_folder_left();
 }
 
 TEST(RealOcr, ReadsTheWordsOfARenderedPage) {

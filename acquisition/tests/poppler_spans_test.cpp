@@ -8,6 +8,7 @@
 
 #include "glyph_code_font.h"
 #include "print_span.h"
+#include "tallyvale/extraction_limits.h"
 #include "test_pdf.h"
 
 namespace tallyvale {
@@ -104,6 +105,23 @@ TEST(PopplerSpans, NumbersPagesFromOneAndCountsPagesWithoutText) {
   EXPECT_EQ(extraction->spans[0].page, 1u);
   EXPECT_EQ(extraction->spans[1].page, 3u);
   EXPECT_EQ(extraction->spans[1].text, "Balance");
+}
+
+// The second reading keeps the page bound of the first. (Poppler itself refuses a tree that
+// lists one page many times: it wants as many objects as pages.)
+TEST(PopplerSpans, GivesNothingForMorePagesThanTheBound) {
+  for (const uint32_t pages : {kMaxPdfPages, kMaxPdfPages + 1}) {
+    SCOPED_TRACE(pages);
+    TestPdf pdf;
+    QPDFObjectHandle content = pdf.raw_stream("0 0 1 1 re f");
+    for (uint32_t i = 0; i < pages; ++i)
+      pdf.add_page(content);
+    const std::optional<SpanExtraction> extraction = extract_poppler_spans(pdf.bytes());
+    EXPECT_EQ(extraction.has_value(), pages <= kMaxPdfPages);
+    if (extraction) {
+      EXPECT_EQ(extraction->page_count, pages);
+    }
+  }
 }
 
 TEST(PopplerSpans, GivesNothingForWhatPopplerCannotOpen) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include "scratch.h"
 
@@ -88,6 +92,95 @@ TEST(RunProgram, KillsAndReapsAProgramThatRunsTooLong) {
   const pid_t pid = std::stoi(run.out);
   EXPECT_EQ(::kill(pid, 0), -1);  // gone, and no zombie left either
   EXPECT_EQ(errno, ESRCH);
+}
+
+// True while the process runs; gone, or a zombie that its new parent has yet to reap, is not.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t state = line.rfind(')') + 2;
+  return state < line.size() && line[state] != 'Z';
+}
+
+// True once the process no longer runs; a killed process takes a moment to end.
+bool ends(pid_t pid) {
+  for (int i = 0; i < 1000 && running(pid); ++i)
+    std::this_thread::sleep_for(10ms);
+  return !running(pid);
+}
+
+// The process numbers a script wrote into a file, once it has written them; none after a
+// minute without.
+std::vector<pid_t> pids_from(const std::filesystem::path& file, std::size_t count) {
+  for (int i = 0; i < 6000; ++i) {
+    std::istringstream in(testing::read_file(file));
+    std::vector<pid_t> pids;
+    for (pid_t pid = 0; in >> pid;)
+      pids.push_back(pid);
+    if (pids.size() >= count) return pids;
+    std::this_thread::sleep_for(10ms);
+  }
+  return {};
+}
+
+TEST(RunProgram, RunsTheProgramInAProcessGroupOfItsOwn) {
+  const ProgramRun run = shell("echo $$ $(cut -d' ' -f5 /proc/$$/stat)");
+  ASSERT_TRUE(run.succeeded()) << failure_reason(run);
+  std::istringstream out(run.out);
+  pid_t pid = 0;
+  pid_t group = 0;
+  out >> pid >> group;
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, ::getpgrp());
+}
+
+TEST(RunProgram, CancellingStopsTheProgramAndWhatItStarted) {
+  const testing::ScratchFolder scratch;
+  const std::filesystem::path pids = scratch / "pids";
+  std::atomic<bool> cancel{false};
+  ProgramOptions options;
+  options.cancel = &cancel;
+  std::thread canceller([&] {
+    pids_from(pids, 2);
+    cancel = true;
+  });
+  // A program that starts another and waits for it, as a wrapper script around pdftoppm would.
+  const ProgramRun run = shell("sleep 30 & echo $$ $! > '" + pids.string() + "'; wait", options);
+  canceller.join();
+  EXPECT_TRUE(run.cancelled);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_FALSE(run.succeeded());
+  EXPECT_EQ(failure_reason(run), "cancelled");
+  const std::vector<pid_t> started = pids_from(pids, 2);
+  ASSERT_EQ(started.size(), 2u);
+  for (const pid_t pid : started) {
+    SCOPED_TRACE(pid);
+    EXPECT_TRUE(ends(pid));
+  }
+}
+
+TEST(RunProgram, StartsNothingOnceCancelled) {
+  const testing::ScratchFolder scratch;
+  const std::atomic<bool> cancel{true};
+  ProgramOptions options;
+  options.cancel = &cancel;
+  const ProgramRun run = shell("touch '" + (scratch / "ran").string() + "'", options);
+  EXPECT_TRUE(run.cancelled);
+  EXPECT_FALSE(run.succeeded());
+  EXPECT_FALSE(std::filesystem::exists(scratch / "ran"));
+}
+
+TEST(RunProgram, LeavesNothingOfTheProgramRunningWhenItEnds) {
+  const testing::ScratchFolder scratch;
+  const std::filesystem::path pids = scratch / "pids";
+  // The background program keeps no output open, so only its group ties it to the run.
+  const ProgramRun run =
+      shell("sleep 30 >/dev/null 2>&1 & echo $! > '" + pids.string() + "'; exit 0");
+  EXPECT_TRUE(run.succeeded()) << failure_reason(run);
+  const std::vector<pid_t> started = pids_from(pids, 1);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(ends(started.front()));
 }
 
 TEST(RunProgram, ProgressRestartsTheTimeLimit) {

@@ -1,7 +1,11 @@
 #include "tallyvale/vector_spans.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "page_content.h"
 #include "print_span.h"
 #include "scratch.h"
+#include "tallyvale/extraction_limits.h"
 #include "test_pdf.h"
 
 namespace tallyvale {
@@ -292,6 +297,118 @@ TEST(VectorSpans, KeepsTheSecondReadingOnlyWhenItReadsBetter) {
     c.page(pdf);
     EXPECT_EQ(texts(extract(pdf, scratch)), c.expected);
   }
+}
+
+// `text` `count` times over.
+std::string repeated(std::string_view text, std::size_t count) {
+  std::string out;
+  out.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i)
+    out += text;
+  return out;
+}
+
+// A page tree that lists one page `count` times, as a file of a few bytes per listing can.
+void list_one_page(TestPdf& pdf, std::size_t count) {
+  QPDFObjectHandle page = pdf.add_page("BT 72 720 Td (Hello) Tj ET");
+  QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+  for (std::size_t i = 0; i < count; ++i)
+    kids.appendItem(page);
+  QPDFObjectHandle tree = pdf.qpdf().getRoot().getKey("/Pages");
+  tree.replaceKey("/Kids", kids);
+  tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(count)));
+}
+
+// Reads `path` in this process limited to 1 GiB of address space and exits: 0 when the reading
+// fails with `expected`, 1 otherwise, saying what came instead on standard error.
+[[noreturn]] void read_with_little_memory(const std::string& path, const std::string& expected) {
+  const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+  ::setrlimit(RLIMIT_AS, &limit);
+  const Result<SpanExtraction> result = extract_vector_spans(path);
+  const std::string outcome = result ? "read without failing" : result.error();
+  std::fprintf(stderr, "%s\n", outcome.c_str());
+  std::_Exit(outcome == expected ? 0 : 1);
+}
+
+// Small files that unpack into more work than any statement, each failing with the bound it
+// goes beyond. The reading runs in a child process limited to 1 GiB of address space: running
+// out of memory there would show as a crash or as a document without text (which goes on to
+// OCR), never as the message.
+TEST(VectorSpansBoundsDeathTest, AHostileDocumentFailsWithTheBoundItExceeds) {
+  struct Case {
+    std::string name;
+    std::function<void(TestPdf&)> build;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"operands that never meet an operator",
+       [](TestPdf& pdf) { pdf.add_page(pdf.flate_stream(repeated("0 ", 8'000'000) + "Tj")); },
+       "more than " + std::to_string(kMaxContentOperands) + " operands in one operation on page 1"},
+      {"one array of millions of items",
+       [](TestPdf& pdf) {
+         pdf.add_page("BT 72 720 Td (Hello) Tj ET");
+         pdf.add_page(pdf.flate_stream("BT [" + repeated("0 ", 8'000'000) + "] TJ ET"));
+       },
+       "more than " + std::to_string(kMaxContentArrayItems) +
+           " array items in one operation on page 2"},
+      {"one page listed 200,000 times", [](TestPdf& pdf) { list_one_page(pdf, 200'000); },
+       "more than " + std::to_string(kMaxPdfPages) + " pages"},
+      {"one stream of text shared by five pages",
+       [](TestPdf& pdf) {
+         QPDFObjectHandle text =
+             pdf.flate_stream("BT " + repeated("(x) Tj ", kMaxDocumentSpans / 5 + 1) + "ET");
+         for (int page = 0; page < 5; ++page)
+           pdf.add_page(text);
+       },
+       "more than " + std::to_string(kMaxDocumentSpans) + " text spans"},
+      // Each page is over its own limit and so gives no spans, but decoding it is work too.
+      {"pages that each unpack beyond their limit",
+       [](TestPdf& pdf) {
+         QPDFObjectHandle blank = pdf.flate_stream(std::string(100 << 20, ' '));
+         QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+         for (int i = 0; i < 3; ++i)
+           contents.appendItem(blank);
+         for (int page = 0; page < 3; ++page)
+           pdf.add_page(contents);
+       },
+       "more than " + std::to_string(kMaxDocumentContentBytes >> 20) +
+           " MiB of decoded page content"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder scratch;
+    const std::string path = (scratch / "hostile.pdf").string();
+    {
+      TestPdf pdf;
+      c.build(pdf);
+      pdf.write(path);
+    }
+    ASSERT_LT(std::filesystem::file_size(path), 2u << 20);
+    const std::string expected = "Failed to load PDF '" + path + "': " + c.reason;
+    EXPECT_EXIT(read_with_little_memory(path, expected), ::testing::ExitedWithCode(0), "")
+        << "expected: " << expected;
+  }
+}
+
+TEST(VectorSpans, ReadsAPageTreeUpToTheLimit) {
+  const ScratchFolder scratch;
+  TestPdf pdf;
+  list_one_page(pdf, kMaxPdfPages);
+  const SpanExtraction extraction = extract(pdf, scratch);
+  EXPECT_EQ(extraction.page_count, kMaxPdfPages);
+  EXPECT_EQ(extraction.spans.size(), kMaxPdfPages);
+  EXPECT_EQ(extraction.spans.back().page, kMaxPdfPages);
+}
+
+TEST(PageContent, TakesWhatItDecodesFromTheDocumentsBudget) {
+  TestPdf pdf;
+  QPDFObjectHandle page = pdf.add_page(pdf.flate_stream(std::string(4096, ' ')));
+  ContentBudget budget(10000);
+  EXPECT_EQ(page_content(page, 4096, &budget), std::string(4096, ' '));
+  EXPECT_EQ(page_content(page, 4095, &budget), std::nullopt);  // over the page's limit
+  EXPECT_FALSE(budget.exhausted());
+  EXPECT_EQ(page_content(page, 4096, &budget), std::nullopt);  // 4096 more do not fit
+  EXPECT_TRUE(budget.exhausted());
 }
 
 TEST(PageContent, TreatsContentBeyondTheLimitAsUndecodable) {

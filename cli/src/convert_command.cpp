@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "command.h"
+#include "interrupt.h"
 #include "tallyvale/acquire.h"
 #include "tallyvale/output_names.h"
 #include "tallyvale/parse.h"
@@ -47,12 +48,14 @@ enum class Outcome { kReconciled, kNeedsReview, kError };
 
 // Converts one file and prints its line; returns how it ended.
 Outcome convert_one(const std::string& path, const std::vector<ExportFormat>& formats,
-                    const std::filesystem::path& output_dir, const Args& args) {
+                    const std::filesystem::path& output_dir, const Args& args,
+                    const Interrupts& interrupts) {
   const std::string file_name = std::filesystem::path(path).filename().string();
   OcrOptions options;
   options.on_progress = [&file_name](uint32_t read, uint32_t count) {
     report_ocr_progress(file_name, read, count);
   };
+  options.cancel = &interrupts.flag();
   const Result<SpanExtraction> extraction =
       acquire_statement_spans(path, args.flag("--ocr"), args.option("--tesseract"), options);
   if (!extraction) {
@@ -98,12 +101,21 @@ int run_convert(const Args& args) {
     return 1;
   }
 
+  // Ctrl-C cancels the OCR in progress (its file's line says so) and converts no further file.
+  const Interrupts interrupts;
   bool any_error = false;
   bool any_review = false;
-  for (const std::string& path : args.positionals()) {
-    const Outcome outcome = convert_one(path, formats, output_dir, args);
+  std::size_t done = 0;
+  for (; done < args.positionals().size() && !interrupts.requested(); ++done) {
+    const Outcome outcome =
+        convert_one(args.positionals()[done], formats, output_dir, args, interrupts);
     any_error = any_error || outcome == Outcome::kError;
     any_review = any_review || outcome == Outcome::kNeedsReview;
+  }
+  if (interrupts.requested()) {
+    std::cerr << interrupts.description() << ": stopped after " << done << " of "
+              << args.positionals().size() << " files\n";
+    return interrupts.exit_status();
   }
   if (any_error) return 1;
   return any_review ? kNeedsReviewExit : 0;
@@ -121,7 +133,8 @@ const Command kConvertCommand = {
     "Only statements that reconcile to the cent get their exports, written into DIR (default:\n"
     "the current folder) as stem.qbo, stem_audit.xlsx, stem_xero.csv, stem.iif or stem.csv.\n"
     "ID is qbo, iif, csv, xero or xlsx and may be repeated (default: qbo and xlsx).\n"
-    "Exit status: 0 when every file reconciled, 3 when some need review, 1 on an error.\n",
+    "Exit status: 0 when every file reconciled, 3 when some need review, 1 on an error,\n"
+    "130 after Ctrl-C, which cancels an OCR in progress and removes its files.\n",
     {.value_options = {"-o", "--tesseract"},
      .flags = {"--ocr", "--help"},
      .max_positionals = 100000,

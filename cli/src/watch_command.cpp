@@ -1,12 +1,10 @@
 // watch: the Watch Folder from the command line. One batch over the inbox with --once, or a
 // batch now and another whenever the inbox changes, until Ctrl-C.
-#include <signal.h>
-
-#include <cerrno>
-#include <ctime>
+#include <chrono>
 #include <iostream>
 
 #include "command.h"
+#include "interrupt.h"
 #include "tallyvale/export_format.h"
 #include "tallyvale/text.h"
 #include "tallyvale/watch_batch.h"
@@ -41,32 +39,29 @@ void print_run(const WatchFolderRunResult& run) {
             << std::endl;
 }
 
+// Ctrl-C cancels the OCR in progress; the run still records every file, the cancelled ones as
+// errors, and the tool then exits with the signal's status.
 int run_once(const WatchFolderConfig& config) {
-  const Result<WatchFolderRunResult> run = run_watch_batch(config);
+  const Interrupts interrupts;
+  const Result<WatchFolderRunResult> run =
+      run_watch_batch(config, std::nullopt, &interrupts.flag());
   if (!run) {
     std::cerr << run.error() << '\n';
     return 1;
   }
   print_run(run.value());
+  if (interrupts.requested()) {
+    std::cerr << interrupts.description() << '\n';
+    return interrupts.exit_status();
+  }
   return 0;
 }
 
-// Waits up to a quarter second for Ctrl-C or a termination request; true when one came.
-bool interrupted(const sigset_t& signals) {
-  const timespec quarter_second{0, 250'000'000};
-  return sigtimedwait(&signals, nullptr, &quarter_second) > 0;
-}
-
 int run_watching(const WatchFolderConfig& config) {
-  // Blocked before the watcher starts, so that every thread leaves the signals to this loop.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
+  // Before the watcher's thread starts, so that it leaves the signals to this one.
+  Interrupts interrupts;
   WatchFolderManager manager;
-  const Result<WatchFolderStatus> started = manager.start(config);
+  const Result<WatchFolderStatus> started = manager.start(config, &interrupts.flag());
   if (!started) {
     std::cerr << started.error() << '\n';
     return 1;
@@ -86,10 +81,10 @@ int run_watching(const WatchFolderConfig& config) {
     runs_shown = status.total_runs;
     error_shown = status.last_error;
   };
-  while (!interrupted(signals)) {
+  while (!interrupts.wait_for(std::chrono::milliseconds(250))) {
     show_news(manager.status());
   }
-  // A batch in progress finishes first, and its outcome is shown too.
+  // A batch in progress ends at once, its OCR cancelled, and its outcome is shown too.
   show_news(manager.stop());
   std::cerr << "Stopped.\n";
   return 0;
@@ -113,9 +108,10 @@ const Command kWatchCommand = {
     "and records the run in reconciliation-manifest.json there. Prints one line per run.\n"
     "With --once it runs one batch and exits; otherwise it runs again whenever a PDF in the\n"
     "inbox appears, changes or goes (checked every MS milliseconds, 500 to 60000, default\n"
-    "2500) until Ctrl-C.\n"
+    "2500) until Ctrl-C, which cancels an OCR in progress (recorded in the manifest as an\n"
+    "error) and stops at once.\n"
     "ID is qbo, iif, csv, xero or xlsx and may be repeated (default: qbo and xlsx).\n"
-    "Exit status: 0, or 1 when a run cannot use its folders.\n",
+    "Exit status: 0, or 1 when a run cannot use its folders; with --once, 130 after Ctrl-C.\n",
     {.value_options = {"--inbox", "--output", "--interval", "--tesseract"},
      .flags = {"--once", "--help"},
      .max_positionals = 0,

@@ -88,7 +88,7 @@ Result<std::vector<std::string>> write_exports(const StatementResult& statement,
 // One inbox file as a manifest entry; fails only when an export cannot be written.
 Result<ManifestEntry> process_file(const fs::path& path, const WatchFolderConfig& config,
                                    const std::vector<ExportFormat>& formats, const fs::path& output,
-                                   uint64_t timestamp) {
+                                   uint64_t timestamp, const OcrOptions& ocr) {
   ManifestEntry entry;
   const std::string name = path.filename().native();
   entry.file_name = text::is_valid_utf8(name) ? name : std::string(kFallbackFileName);
@@ -97,7 +97,7 @@ Result<ManifestEntry> process_file(const fs::path& path, const WatchFolderConfig
   entry.processed_at_unix = timestamp;
 
   const Result<SpanExtraction> extraction =
-      acquire_statement_spans(path.native(), false, config.tesseract_path);
+      acquire_statement_spans(path.native(), false, config.tesseract_path, ocr);
   if (!extraction) {
     entry.status = ManifestStatus::kError;
     entry.message = "Extraction failed: " + extraction.error();
@@ -149,7 +149,8 @@ uint64_t unix_seconds_now() {
 }
 
 Result<WatchFolderRunResult> run_watch_batch(const WatchFolderConfig& config,
-                                             std::optional<uint64_t> timestamp) {
+                                             std::optional<uint64_t> timestamp,
+                                             const std::atomic<bool>* cancel) {
   const uint64_t run_time = timestamp.value_or(unix_seconds_now());
   const fs::path inbox = trimmed(config.inbox_dir);
   const fs::path output = trimmed(config.output_dir);
@@ -171,8 +172,10 @@ Result<WatchFolderRunResult> run_watch_batch(const WatchFolderConfig& config,
   manifest.generated_at_unix = run_time;
   manifest.inbox_dir = path_text(inbox);
   manifest.output_dir = path_text(output);
+  OcrOptions ocr;
+  ocr.cancel = cancel;
   for (const fs::path& pdf : pdfs.value()) {
-    Result<ManifestEntry> entry = process_file(pdf, config, formats, output, run_time);
+    Result<ManifestEntry> entry = process_file(pdf, config, formats, output, run_time, ocr);
     if (!entry) return Failure{entry.error()};
     count_entry(manifest, entry.value());
     manifest.entries.push_back(std::move(entry.value()));

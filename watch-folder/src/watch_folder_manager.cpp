@@ -21,16 +21,19 @@ struct WatchFolderManager::SharedStatus {
   }
 };
 
-// A stop wakes the watcher at once instead of after the rest of its interval.
+// A stop wakes the watcher at once instead of after the rest of its interval, and cancels the
+// OCR of a batch in progress instead of waiting for it.
 struct WatchFolderManager::StopSignal {
   std::mutex mutex;
   std::condition_variable changed;
-  bool requested = false;  // guarded by mutex
+  bool requested = false;           // guarded by mutex
+  std::atomic<bool> cancel{false};  // what the batch's OCR looks at; set with `requested`
 
   void request() {
     {
       std::lock_guard lock(mutex);
       requested = true;
+      cancel = true;
     }
     changed.notify_all();
   }
@@ -49,10 +52,11 @@ using StopSignal = WatchFolderManager::StopSignal;
 
 // Runs one batch for the watcher and records its outcome. A fault of any kind is recorded as
 // the run's error, so it can never end the process.
-void run_and_record(const WatchFolderConfig& config, SharedStatus& shared) {
+void run_and_record(const WatchFolderConfig& config, const std::atomic<bool>& cancel,
+                    SharedStatus& shared) {
   Result<WatchFolderRunResult> result = Failure{std::string()};
   try {
-    result = run_watch_batch(config);
+    result = run_watch_batch(config, std::nullopt, &cancel);
   } catch (const std::exception& e) {
     result = Failure{std::string("Watch Folder run failed: ") + e.what()};
   } catch (...) {
@@ -80,7 +84,7 @@ void poll_inbox(WatchFolderConfig config, std::chrono::milliseconds interval,
     InboxSnapshot current = scan_inbox(inbox);
     if (current == baseline) continue;
     baseline = std::move(current);
-    run_and_record(config, *shared);
+    run_and_record(config, stop->cancel, *shared);
   }
   std::lock_guard lock(shared->mutex);
   shared->status.running = false;
@@ -111,8 +115,9 @@ WatchFolderManager::~WatchFolderManager() {
   stop();
 }
 
-Result<WatchFolderStatus> WatchFolderManager::start(const WatchFolderConfig& config) {
-  Result<WatchFolderRunResult> first = run_watch_batch(config);
+Result<WatchFolderStatus> WatchFolderManager::start(const WatchFolderConfig& config,
+                                                    const std::atomic<bool>* cancel) {
+  Result<WatchFolderRunResult> first = run_watch_batch(config, std::nullopt, cancel);
   if (!first) return Failure{first.error()};
   stop();
   {

@@ -1,6 +1,7 @@
 #include "tallyvale/watch_folder_manager.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "scratch.h"
 #include "tallyvale/watch_batch.h"
+#include "test_pdf.h"
 #include "watch_test_support.h"
 
 namespace tallyvale {
@@ -166,6 +168,44 @@ TEST(WatchFolderManager, StopDoesNotWaitForTheInterval) {
   // A poller that slept its interval in one piece would hold the caller for a minute.
   EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
   EXPECT_FALSE(stopped.running);
+}
+
+// A stop while a batch reads a scan cancels the OCR instead of waiting for it: the programs stop,
+// the work folder goes, and the file is recorded as an error that says why.
+TEST(WatchFolderManager, StopCancelsTheOcrOfABatchInProgress) {
+  Watched watched;
+  const std::filesystem::path temp = watched.root.folder("tmp");
+  const std::filesystem::path pid = watched.root / "pdftoppm.pid";
+  const testing::ScopedEnv tmpdir("TMPDIR", temp.string());
+  const testing::ScopedEnv path("PATH", watched.root.folder("bin").string());
+  // Renders one empty page image and hangs.
+  watched.root.script("bin/pdftoppm",
+                      "#!/bin/sh\nfor last; do :; done\n: > \"$last-1.png\"\n"
+                      "echo $$ > '" +
+                          pid.string() + "'\nexec /bin/sleep 30\n");
+  WatchFolderManager manager;
+  ASSERT_TRUE(manager.start(watched.config));
+
+  testing::TestPdf scan;
+  scan.add_page("0 0 1 1 re f");
+  scan.write(watched.inbox / "scan.pdf");
+  ASSERT_TRUE(change_until(watched.inbox / "scan.pdf", [&] {
+    return !testing::read_file(pid).empty() && testing::read_file(pid).back() == '\n';
+  }));
+  const pid_t pdftoppm = std::stoi(testing::read_file(pid));
+
+  const WatchFolderStatus stopped = manager.stop();
+  EXPECT_FALSE(stopped.running);
+  ASSERT_TRUE(stopped.last_report.has_value());
+  const ManifestEntry& entry = stopped.last_report->manifest.entries.at(0);
+  EXPECT_EQ(entry.status, ManifestStatus::kError);
+  EXPECT_EQ(entry.message, "Extraction failed: OCR was cancelled");
+  EXPECT_TRUE(eventually([&] {
+    return ::kill(pdftoppm, 0) != 0 ||
+           testing::read_file("/proc/" + std::to_string(pdftoppm) + "/stat").find(") Z") !=
+               std::string::npos;
+  }));
+  EXPECT_TRUE(ScratchFolder::entries(temp).empty());
 }
 
 TEST(WatchFolderManager, ASecondStartReplacesTheWatcher) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,11 @@ namespace tallyvale {
 // Appends the spans of a page `page_height` points tall to `spans`, in content order, with y
 // measured from the top. When the content does not decode (a bad token, an unbalanced bracket,
 // an inline image without its end) it appends nothing at all, not even the spans before the
-// fault, and returns false.
+// fault, and returns false. The same happens when the content exceeds a bound of
+// extraction_limits.h: operands or array items of one operation, or `spans` reaching
+// kMaxDocumentSpans (the list is the document's); then `over_limit`, when given, is set to the
+// bound exceeded ("more than 1000 operands in one operation on page 3"), and to "" otherwise.
 bool append_content_spans(std::string_view content, uint32_t page, double page_height,
-                          std::vector<PageSpan>& spans);
+                          std::vector<PageSpan>& spans, std::string* over_limit = nullptr);
 
 }  // namespace tallyvale

@@ -2,10 +2,12 @@
 // the pages at 300 dots per inch and Tesseract reads the words of each page image.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tallyvale/result.h"
 #include "tallyvale/span_extraction.h"
@@ -20,7 +22,13 @@ struct OcrOptions {
   OcrProgress on_progress;
   // Tesseract processes at a time; 0 means one per core. The result is the same for any value.
   uint32_t parallel_pages = 0;
+  // Set by another thread (a stop request, Ctrl-C) to end the OCR early: the programs running
+  // are killed with everything they started, no further page is read, the work folder is
+  // removed, and the call fails with kOcrCancelled. Not owned; may be null.
+  const std::atomic<bool>* cancel = nullptr;
 };
+
+inline constexpr std::string_view kOcrCancelled = "OCR was cancelled";
 
 // The configured path trimmed, when it is not blank; otherwise "tesseract" from the PATH (on
 // Windows first the default installation folder's program, when something is there).
@@ -28,8 +36,11 @@ std::string resolve_tesseract_program(const std::optional<std::string>& configur
 
 // Spans of every rendered page image, engine "tesseract_tsv". The work folder
 // "tallyvale-ocr-{ns}" in the temporary folder is gone when this returns, whatever happened.
-// Failures, each naming the cause after ": " where there is one:
+// A PDF of more than kMaxOcrPages pages (as Poppler counts them) is refused before any page is
+// rendered. Failures, each naming the cause after ": " where there is one:
 //   "Failed to create temp OCR directory: ..."
+//   "OCR reads at most 200 pages: the PDF has {n} pages"
+//   "OCR was cancelled"
 //   "Local Tesseract OCR requires 'pdftoppm' (Poppler) in PATH to rasterize PDF pages: ..."
 //   "pdftoppm failed to rasterize PDF: ..."
 //   "Failed to list rendered OCR pages: ..."

@@ -10,8 +10,10 @@
 namespace tallyvale {
 
 // Spans of every page in page-tree order, engine "pdf_vector". Fails only when the file cannot
-// be read or parsed: "Failed to load PDF '{path}': {reason}". Below the document everything
-// degrades to fewer spans: a damaged page, undecodable content or a missing box.
+// be read or parsed, or exceeds a bound of extraction_limits.h (pages, operands or array items
+// of one operation, decoded content, spans): "Failed to load PDF '{path}': {reason}", the reason
+// naming the bound ("more than 5000 pages"). Below the document everything degrades to fewer
+// spans: a damaged page, undecodable content or a missing box.
 // When 84% or less of the text reads as printable ASCII, the text is read a second time through
 // the fonts (Poppler's text boxes, one span per word, y at the top of the box), and that reading
 // is returned when it reads better: letters where the first has garbage, or a higher share. A

@@ -3,6 +3,7 @@
 // for review; and the manifest that records it all.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -18,8 +19,11 @@ uint64_t unix_seconds_now();
 // Runs once over the inbox, using `timestamp` (or the clock, read once) for the whole run.
 // A file that cannot be read or parsed is an entry of the manifest, never a failure of the run;
 // the run fails, with one message and no manifest, only when a folder or an output file cannot
-// be used. Exports and the manifest are replaced whole, never left truncated.
+// be used. Exports and the manifest are replaced whole, never left truncated. Once `cancel` (not
+// owned, may be null) is set, OCR stops: the file being read and every later one that needs OCR
+// are entries with status error, "Extraction failed: OCR was cancelled".
 Result<WatchFolderRunResult> run_watch_batch(const WatchFolderConfig& config,
-                                             std::optional<uint64_t> timestamp = std::nullopt);
+                                             std::optional<uint64_t> timestamp = std::nullopt,
+                                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tallyvale

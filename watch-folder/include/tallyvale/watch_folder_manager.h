@@ -2,6 +2,7 @@
 // a batch whenever it changes, and the status the commands report.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -40,16 +41,20 @@ std::chrono::milliseconds clamp_poll_interval(uint64_t poll_interval_ms);
 class WatchFolderManager {
  public:
   WatchFolderManager();
-  // Stops the watcher, waiting for a batch in progress.
+  // Stops the watcher, cancelling the OCR of a batch in progress.
   ~WatchFolderManager();
   WatchFolderManager(const WatchFolderManager&) = delete;
   WatchFolderManager& operator=(const WatchFolderManager&) = delete;
 
   // Runs one batch now; when it succeeds, replaces any running watcher with one for `config`
   // and returns the new status. A failing batch changes nothing and returns its message.
-  Result<WatchFolderStatus> start(const WatchFolderConfig& config);
+  // `cancel` (not owned, may be null) cancels the OCR of this first batch, which runs on the
+  // caller's thread.
+  Result<WatchFolderStatus> start(const WatchFolderConfig& config,
+                                  const std::atomic<bool>* cancel = nullptr);
 
-  // Ends the watcher, if any, once a batch in progress has finished; the last values stay.
+  // Ends the watcher, if any. An OCR in progress is cancelled, and its file is recorded in the
+  // manifest as an error that says so; the batch finishes without it, and the last values stay.
   WatchFolderStatus stop();
 
   WatchFolderStatus status() const;
