@@ -98,3 +98,20 @@ clean:
 	  case "$(CURDIR)/" in "$$full"/*) echo "clean: refusing to remove '$$dir'" >&2; exit 2;; esac; \
 	done
 	@rm -rf -- "$(BUILD_DIR)" "$(BENCH_DIR)" "$(BENCH_DIR)-wasm" "$(WASM_DIR)"
+
+# --- Debian package ---
+# make package: tallyvale_<version>_<arch>.deb in PACKAGE_DIR, from a Release build of its own
+# with Debian's hardening flags. The page is built first, as for make build.
+PACKAGE_DIR ?= build-package
+debian_flags = $(shell DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
+
+.PHONY: package
+package: setup $(if $(filter 1,$(WASM)),wasm web)
+	@cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLYVALE_TESTS=OFF \
+	  "-DCMAKE_C_FLAGS=$(call debian_flags,CFLAGS) $(call debian_flags,CPPFLAGS)" \
+	  "-DCMAKE_CXX_FLAGS=$(call debian_flags,CXXFLAGS) $(call debian_flags,CPPFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(call debian_flags,LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
+	@deb=$$(ls -t $(PACKAGE_DIR)/tallyvale_*.deb | head -n 1) && echo "package: $$deb; install it with apt-get install ./$$deb"
+# --- end of Debian package ---

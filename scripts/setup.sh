@@ -11,6 +11,9 @@ debian_packages=(
   ofx python3-ofxparse python3-openpyxl unzip zip
   libqpdf-dev libpoppler-cpp-dev poppler-utils tesseract-ocr tesseract-ocr-eng
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb webkit2gtk-driver imagemagick
+  # The Debian package: its icons rendered, its dependencies and contents read by CPack, its
+  # menu entry, AppStream data and manual pages checked by the tests.
+  librsvg2-bin file desktop-file-utils appstream man-db bsdextrautils
 )
 
 # `setup.sh --bench` adds the programs the benchmarks compare against; tests never need them.

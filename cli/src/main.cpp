@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command.h"
+#include "tallyvale/version.h"
 
 namespace tallyvale::cli {
 
@@ -35,7 +36,8 @@ std::string tool_usage() {
   }
   usage +=
       "\n"
-      "Run 'tallyvale-cli COMMAND --help' for a command's arguments.\n"
+      "Run 'tallyvale-cli COMMAND --help' for a command's arguments, 'tallyvale-cli --version'\n"
+      "for the version.\n"
       "Output is compact JSON and a newline; failures go to standard error with exit status 1,\n"
       "usage errors with exit status 2.\n";
   return usage;
@@ -51,6 +53,11 @@ int main_impl(const std::vector<std::string>& all) {
   const std::string& name = all.front();
   if (name == "--help" || name == "-h" || name == "help") {
     std::cout << tool_usage();
+    return 0;
+  }
+  // The same version as the desktop app's "Tallyvale Desktop X.Y.Z".
+  if (name == "--version" || name == "-V") {
+    std::cout << "tallyvale-cli " << kVersion << "\n";
     return 0;
   }
   for (const Command* command : kCommands) {

@@ -109,6 +109,8 @@ TEST(Cli, UsageErrorsExitTwoAndHelpExitsZero) {
       {{"reconcile", "a.json", "b.json"}, 2, "", "tallyvale-cli: unexpected argument 'b.json'"},
       {{"reconcile", "--format", "qbo"}, 2, "", "tallyvale-cli: unknown option --format"},
       {{"--help"}, 0, "Usage: tallyvale-cli COMMAND", ""},
+      {{"--version"}, 0, "tallyvale-cli 0.1.0\n", ""},
+      {{"-V"}, 0, "tallyvale-cli 0.1.0\n", ""},
       {{"reconcile", "--help"}, 0, "Usage: tallyvale-cli reconcile", ""},
       {{"parse-spans", "--help"}, 0, "Usage: tallyvale-cli parse-spans", ""},
   };

@@ -4,12 +4,14 @@
 
 #include <string_view>
 
+#include "tallyvale/version.h"
+
 namespace tallyvale::desktop {
 
 inline constexpr std::string_view kProductName = "Tallyvale";
-inline constexpr std::string_view kAppVersion = "0.1.0";
+inline constexpr std::string_view kAppVersion = tallyvale::kVersion;
 inline constexpr std::string_view kApplicationId = "com.tallyvale.desktop";
-inline constexpr std::string_view kVersionLine = "Tallyvale Desktop 0.1.0";
+inline constexpr std::string_view kVersionLine = "Tallyvale Desktop " TALLYVALE_VERSION;
 
 inline constexpr std::string_view kWindowTitle =
     "Tallyvale \u2014 100% Offline Bank Statement Workbench";

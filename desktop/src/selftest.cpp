@@ -218,6 +218,8 @@ std::optional<fs::path> find_samples_dir(const std::optional<std::string>& sampl
       if (folder == folder.parent_path()) break;
       folder = folder.parent_path();
     }
+    // Installed: the program in <prefix>/bin, the samples in <prefix>/share/tallyvale/samples.
+    candidates.push_back(program_path->parent_path() / ".." / "share" / "tallyvale" / "samples");
   }
   for (const fs::path& candidate : candidates) {
     if (fs::exists(candidate / kChase, error)) return candidate;

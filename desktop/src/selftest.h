@@ -32,7 +32,8 @@ OrderedJson to_json(const SelfTestReport& report);
 // The folder named by --samples-dir when it is a directory; otherwise the first folder holding
 // chase-business-3p.pdf among apps/web/public/samples under the current directory and up to
 // two levels above it, then apps/web/public/samples and samples beside the program and in up
-// to seven folders above it.
+// to seven folders above it, then the installed place, share/tallyvale/samples beside the
+// program's folder (/usr/share/tallyvale/samples for /usr/bin/tallyvale).
 std::optional<std::filesystem::path> find_samples_dir(
     const std::optional<std::string>& samples_dir,
     const std::optional<std::filesystem::path>& current_dir,

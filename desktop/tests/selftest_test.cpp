@@ -37,6 +37,11 @@ TEST(SelfTestSamples, SearchOrder) {
   fs::create_directories(deep / "8");
   fs::create_directories(tree / "repo" / "build" / "x");
   fs::create_directories(tree / "repo" / "a" / "b" / "c");
+  // As the package installs it: /usr/bin/tallyvale and /usr/share/tallyvale/samples.
+  make_samples(tree / "usr" / "share" / "tallyvale" / "samples");
+  fs::create_directories(tree / "usr" / "bin");
+  make_samples(tree / "install" / "share" / "tallyvale" / "samples");
+  fs::create_directories(tree / "install" / "bin");
 
   struct Case {
     const char* name;
@@ -63,6 +68,11 @@ TEST(SelfTestSamples, SearchOrder) {
        std::nullopt},
       {"the current directory comes first", std::nullopt, tree / "repo",
        tree / "install" / "tallyvale", web},
+      {"installed: share/tallyvale/samples beside the program's folder", std::nullopt,
+       tree / "empty", tree / "usr" / "bin" / "tallyvale",
+       tree / "usr" / "bin" / ".." / "share" / "tallyvale" / "samples"},
+      {"installed comes after the folders above the program", std::nullopt, std::nullopt,
+       tree / "install" / "bin" / "tallyvale", shipped},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
