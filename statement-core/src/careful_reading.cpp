@@ -702,6 +702,25 @@ class RecordPass {
 
 // --- The statement ----------------------------------------------------------------------------
 
+// Without a printed period, the statement's closing date (its full date printed after a
+// closing-date label) gives one: from the first day of the month before it up to it, so that
+// rows printed without a year take the year they fall in.
+std::optional<StatementPeriod> period_from_closing_date(const std::vector<StatementLine>& lines) {
+  for (const StatementLine& line : lines) {
+    const std::string lower = text::to_lower_ascii(line.text);
+    if (!vocabulary::contains_any(vocabulary::kClosingDateLabels, lower)) continue;
+    for (const Token& token : tokens_of(line)) {
+      const std::optional<CalendarDate> end = parse_date(token.text);
+      if (!end) continue;
+      const bool january = end->month() == 1;
+      const std::optional<CalendarDate> start =
+          make_date(january ? end->year() - 1 : end->year(), january ? 12 : end->month() - 1, 1);
+      if (start) return StatementPeriod{*start, *end};
+    }
+  }
+  return std::nullopt;
+}
+
 bool is_card_statement(const std::vector<StatementLine>& lines) {
   for (const StatementLine& line : lines) {
     if (vocabulary::starts_with_any(vocabulary::kCardStatementWords,
@@ -727,6 +746,10 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   const std::vector<StatementLine>& lines = line_set.lines;
   const BankProfile profile = detect_profile(lines);
   HeaderFacts facts = extract_header_facts(lines);
+  if (!facts.period) {
+    facts.period = period_from_closing_date(lines);
+    if (facts.period) facts.default_year = facts.period->end.year();
+  }
   Balances balances = find_balances(lines, facts.period, facts.default_year);
   RecordPass pass(facts.period, facts.default_year, profile, file_name);
   ReadRecords records = pass.run(lines);

@@ -286,6 +286,16 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_EQ(card.transactions[1].date, "2020-12-21");
   EXPECT_NE(card.warnings.back().find("statement type: credit card"), std::string::npos);
 
+  // Without a period, the closing date places rows printed without a year.
+  const StatementResult closing = read_statement_carefully(
+      reading_view({"Statement Closing Date 01/04/2021", "Previous Balance $0.00",
+                    "New Balance $30.00", "Date Description Amount", "12/28 BOOKS 10.00",
+                    "01/02 LUNCH 20.00"}),
+      "y.pdf");
+  ASSERT_EQ(closing.transactions.size(), 2u);
+  EXPECT_EQ(closing.transactions[0].date, "2020-12-28");
+  EXPECT_EQ(closing.transactions[1].date, "2021-01-02");
+
   const StatementResult below = read_statement_carefully(card_with_amounts_below(""), "b.pdf");
   ASSERT_EQ(below.transactions.size(), 3u);
   EXPECT_EQ(below.transactions[1].description, "CAFE TORONTO 63.21 CAD 1.283903676 Exchange Rate");

@@ -329,6 +329,10 @@ inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily
 inline constexpr std::string_view kSkippedTableTitles[] = {
     "daily ending balance", "daily balance", "daily ledger balance", "solde quotidien"};
 
+// Labels of the date a statement closes on, when it prints no period.
+inline constexpr std::string_view kClosingDateLabels[] = {"closing date", "statement date",
+                                                          "statement closing date"};
+
 // Words of a summary line that closes the record before it ("Total fees charged").
 inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "subtotal"};
 
