@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tallyvale/pdf_text.h"
+#include "tallyvale/statement_file.h"
 #include "tallyvale/vector_spans.h"
 
 namespace tallyvale {
@@ -10,12 +11,21 @@ namespace tallyvale {
 Result<SpanExtraction> acquire_statement_spans(const std::string& pdf_path, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
                                                const OcrOptions& options) {
-  if (force_ocr) return extract_ocr_spans(pdf_path, tesseract_path, options);
-  Result<SpanExtraction> vector = extract_vector_spans(pdf_path);
+  const Result<std::string> bytes = read_statement_file(pdf_path, StatementLinks::kFollow);
+  if (!bytes) return Failure{bytes.error()};
+  return acquire_statement_spans_from_bytes(bytes.value(), pdf_path, force_ocr, tesseract_path,
+                                            options);
+}
+
+Result<SpanExtraction> acquire_statement_spans_from_bytes(
+    std::string_view bytes, const std::string& pdf_path, bool force_ocr,
+    const std::optional<std::string>& tesseract_path, const OcrOptions& options) {
+  if (force_ocr) return extract_ocr_spans_from_bytes(bytes, tesseract_path, options);
+  Result<SpanExtraction> vector = extract_vector_spans_from_bytes(bytes, pdf_path);
   if (!vector) return vector;
   const std::vector<PageSpan>& spans = vector.value().spans;
   if (!spans.empty() && !looks_like_garbage(spans)) return vector;
-  return extract_ocr_spans(pdf_path, tesseract_path, options);
+  return extract_ocr_spans_from_bytes(bytes, tesseract_path, options);
 }
 
 }  // namespace tallyvale

@@ -1,6 +1,10 @@
 #include "tallyvale/ocr_spans.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +28,7 @@ namespace {
 
 constexpr std::string_view kWorkFolderPrefix = "tallyvale-ocr-";
 constexpr std::string_view kImagePrefix = "page";
+constexpr std::string_view kInputFileName = "statement.pdf";
 constexpr std::chrono::minutes kTimeLimitPerPage{10};
 
 // Tesseract's own OpenMP threads make one page slower, not faster, next to other processes:
@@ -210,9 +215,31 @@ std::string resolve_tesseract_program(const std::optional<std::string>& configur
   return "tesseract";
 }
 
-Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
-                                         const std::optional<std::string>& tesseract_path,
-                                         const OcrOptions& options) {
+namespace {
+
+// Creates `path` and writes every byte; 0 or errno.
+int write_new_file(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = 0;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// Renders `pdf_path` into the work folder and reads the pages.
+Result<SpanExtraction> render_and_read(const WorkFolder& work, const std::string& pdf_path,
+                                       const std::optional<std::string>& tesseract_path,
+                                       const OcrOptions& options) {
   const std::string program = resolve_tesseract_program(tesseract_path);
   if (cancelled(options)) return Failure{std::string(kOcrCancelled)};
   // Counted as pdftoppm counts them, before any page is rendered: each page costs seconds.
@@ -221,9 +248,6 @@ Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
     return Failure{"OCR reads at most " + std::to_string(kMaxOcrPages) + " pages: the PDF has " +
                    std::to_string(*pages) + " pages"};
   }
-  Result<WorkFolder> created = WorkFolder::create(kWorkFolderPrefix);
-  if (!created) return Failure{"Failed to create temp OCR directory: " + created.error()};
-  const WorkFolder& work = created.value();
 
   // pdftoppm writes the pages one after another; each new page restarts its time limit.
   std::size_t images_seen = 0;
@@ -257,6 +281,29 @@ Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
   if (images.value().empty()) return Failure{"pdftoppm produced zero page images for OCR"};
   if (options.on_progress) options.on_progress(0, static_cast<uint32_t>(images.value().size()));
   return read_pages(images.value(), program, options);
+}
+
+}  // namespace
+
+Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
+                                         const std::optional<std::string>& tesseract_path,
+                                         const OcrOptions& options) {
+  Result<WorkFolder> created = WorkFolder::create(kWorkFolderPrefix);
+  if (!created) return Failure{"Failed to create temp OCR directory: " + created.error()};
+  return render_and_read(created.value(), pdf_path, tesseract_path, options);
+}
+
+Result<SpanExtraction> extract_ocr_spans_from_bytes(
+    std::string_view bytes, const std::optional<std::string>& tesseract_path,
+    const OcrOptions& options) {
+  Result<WorkFolder> created = WorkFolder::create(kWorkFolderPrefix);
+  if (!created) return Failure{"Failed to create temp OCR directory: " + created.error()};
+  // pdftoppm reads a file: the private work folder holds the very bytes the caller read.
+  const fs::path input = created.value().path() / kInputFileName;
+  if (const int error = write_new_file(input, bytes); error != 0) {
+    return Failure{"Failed writing temporary OCR PDF: " + std::generic_category().message(error)};
+  }
+  return render_and_read(created.value(), input.string(), tesseract_path, options);
 }
 
 }  // namespace tallyvale

@@ -26,6 +26,7 @@
 #include "tallyvale/content_spans.h"
 #include "tallyvale/extraction_limits.h"
 #include "tallyvale/pdf_text.h"
+#include "tallyvale/statement_file.h"
 #include "undecodable_fonts.h"
 
 namespace tallyvale {
@@ -33,41 +34,10 @@ namespace tallyvale {
 namespace {
 
 constexpr uint32_t kReadablePercent = 85;
-// Pipes and devices are read too, so a bound keeps /dev/zero from filling the memory.
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 constexpr std::size_t kMaxReservedSpans = std::size_t{1} << 20;
 
 std::string load_failure(const std::string& path, const std::string& reason) {
   return "Failed to load PDF '" + path + "': " + reason;
-}
-
-// The whole file, or the operating system's description of why it cannot be read.
-Result<std::string> read_whole_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failure{std::generic_category().message(errno)};
-  std::string bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), kMaxFileBytes));
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return Failure{std::generic_category().message(error)};
-    }
-    if (n == 0) break;
-    if (static_cast<std::size_t>(n) > kMaxFileBytes - bytes.size()) {
-      ::close(fd);
-      return Failure{"the file is larger than 1 GiB"};
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
 }
 
 // Filling a long span list page by page touches thousands of fresh memory pages; asking for
@@ -133,13 +103,17 @@ std::optional<std::string> append_page_spans(QPDFObjectHandle page, uint32_t num
 }  // namespace
 
 Result<SpanExtraction> extract_vector_spans(const std::string& path) {
-  const Result<std::string> bytes = read_whole_file(path);
-  if (!bytes) return Failure{load_failure(path, bytes.error())};
+  const Result<std::string> bytes = read_statement_file(path, StatementLinks::kFollow);
+  if (!bytes) return Failure{bytes.error()};
+  return extract_vector_spans_from_bytes(bytes.value(), path);
+}
 
+Result<SpanExtraction> extract_vector_spans_from_bytes(std::string_view bytes,
+                                                       const std::string& path) {
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {
-    pdf.processMemoryFile(path.c_str(), bytes.value().data(), bytes.value().size());
+    pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
   } catch (const QPDFExc& e) {
     return Failure{load_failure(path, e.getMessageDetail())};
   } catch (const QPDFSystemError& e) {
@@ -182,7 +156,7 @@ Result<SpanExtraction> extract_vector_spans(const std::string& path) {
   extraction.vector_span_count = extraction.spans.size();
 
   if (!extraction.spans.empty() && !looks_readable(extraction.spans)) {
-    return retry_unreadable(std::move(extraction), bytes.value(), pdf);
+    return retry_unreadable(std::move(extraction), bytes, pdf);
   }
   return extraction;
 }

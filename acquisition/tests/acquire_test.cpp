@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -119,6 +121,49 @@ TEST_F(AcquireStatementSpans, PassesOcrFailuresOnUnchanged) {
             "Local Tesseract OCR requires 'pdftoppm' (Poppler) in PATH to rasterize PDF pages: "
             "No such file or directory");
   EXPECT_TRUE(ScratchFolder::entries(temp_).empty());
+}
+
+TEST_F(AcquireStatementSpans, FailsAtOnceOnAPipeEvenWithOcrForced) {
+  put_pdftoppm_on_the_path();
+  const std::string path = (scratch_ / "y.pdf").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  for (const bool force_ocr : {false, true}) {
+    SCOPED_TRACE(force_ocr);
+    const Result<SpanExtraction> result = acquire_statement_spans(path, force_ocr, tesseract_);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Failed to load PDF '" + path + "': not a regular file");
+  }
+}
+
+// What a caller hashed is what is read: the path only names the file in messages, and OCR
+// renders a private copy of the bytes.
+TEST_F(AcquireStatementSpans, ReadsTheBytesItIsGivenNeverTheFile) {
+  put_pdftoppm_on_the_path();
+  const std::string nowhere = (scratch_ / "gone" / "statement.pdf").string();
+  const std::string text = testing::read_file(pdf("text.pdf", "BT 2 20 Td (Total) Tj ET"));
+  const std::string scan = testing::read_file(pdf("scan.pdf", "q 1 0 0 1 0 0 cm Q"));
+
+  const Result<SpanExtraction> vector =
+      acquire_statement_spans_from_bytes(text, nowhere, false, tesseract_);
+  ASSERT_TRUE(vector.ok()) << vector.error();
+  EXPECT_EQ(vector.value().engine, "pdf_vector");
+  EXPECT_EQ(vector.value().spans.at(0).text, "Total");
+
+  for (const bool force_ocr : {false, true}) {
+    SCOPED_TRACE(force_ocr);
+    const Result<SpanExtraction> ocr =
+        acquire_statement_spans_from_bytes(force_ocr ? text : scan, nowhere, force_ocr, tesseract_);
+    ASSERT_TRUE(ocr.ok()) << ocr.error();
+    EXPECT_EQ(ocr.value().engine, "tesseract_tsv");
+    EXPECT_EQ(ocr.value().spans.at(0).text, "scanned");
+  }
+  EXPECT_TRUE(ScratchFolder::entries(temp_).empty());
+
+  const Result<SpanExtraction> broken =
+      acquire_statement_spans_from_bytes("%PDF-1.4\nnothing else\n", nowhere, false, tesseract_);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_EQ(broken.error().rfind("Failed to load PDF '" + nowhere + "': ", 0), 0u)
+      << broken.error();
 }
 
 // Statements printed by Chromium from first-community-statement.html (make_font_fixtures.sh).

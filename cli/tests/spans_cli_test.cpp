@@ -1,6 +1,9 @@
 // tallyvale-cli spans on PDFs written by the test: the JSON on standard output, messages and
 // OCR progress on standard error, exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +78,31 @@ TEST(SpansCli, FailuresGoToStandardError) {
   const ProcessResult usage = cli({"spans"});
   EXPECT_EQ(usage.exit_code, 2);
   EXPECT_NE(usage.err.find("a PDF file is required"), std::string::npos);
+}
+
+// A typed path may be a link, but what it names must be a regular file: a pipe or a device is
+// refused at once instead of being waited on or read without end. `timeout` ends a run that
+// would wait forever.
+TEST(SpansCli, APipeOrDeviceFailsAtOnce) {
+  const ScratchFolder scratch;
+  const std::string pipe = (scratch / "y.pdf").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string link = (scratch / "link.pdf").string();
+  std::filesystem::create_symlink(pipe, link);
+  for (const std::string& path : {pipe, link, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const ProcessResult r =
+        run_process({"/usr/bin/timeout", "60", TALLYVALE_CLI, "spans", path}, "");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Failed to load PDF '" + path + "': not a regular file\n");
+  }
+
+  const std::string statement_link = (scratch / "statement-link.pdf").string();
+  std::filesystem::create_symlink(text_pdf(scratch), statement_link);
+  const ProcessResult through_link = cli({"spans", statement_link});
+  EXPECT_EQ(through_link.exit_code, 0) << through_link.err;
+  EXPECT_EQ(nlohmann::json::parse(through_link.out)["vectorSpanCount"], 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tallyvale/acquire.h"
 #include "tallyvale/ocr_spans.h"
 #include "tallyvale/parse.h"
+#include "tallyvale/statement_file.h"
 #include "tallyvale/text.h"
 
 namespace tallyvale::desktop {
@@ -43,10 +44,13 @@ SpanSources local_span_sources() {
              const std::optional<std::string>& tesseract_path) {
             return acquire_statement_spans(pdf_path, force_ocr, tesseract_path);
           },
-      .ocr =
-          [](const std::string& pdf_path, const std::optional<std::string>& tesseract_path) {
-            return extract_ocr_spans(pdf_path, tesseract_path);
-          },
+      .ocr = [](const std::string& pdf_path,
+                const std::optional<std::string>& tesseract_path) -> Result<SpanExtraction> {
+        // Read as every statement file is, so a pipe or a huge file fails at once.
+        Result<std::string> bytes = read_statement_file(pdf_path, StatementLinks::kFollow);
+        if (!bytes) return Failure{bytes.error()};
+        return extract_ocr_spans_from_bytes(bytes.value(), tesseract_path);
+      },
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tallyvale/ocr_spans.h"
 #include "tallyvale/result.h"
@@ -11,12 +12,21 @@
 
 namespace tallyvale {
 
-// Forced OCR runs OCR only. Otherwise the text layer's spans when there is at least one; a file
-// that does not load fails with the load message and is never rendered; a file without any
-// text goes to OCR, and so does one whose text is garbage (looks_like_garbage): fonts that
-// cannot be decoded leave nothing to read but the printed glyphs.
+// The file is read once (read_statement_file, a link followed to a regular file): a pipe, a
+// device or a file beyond 1 GiB fails with the load message. Forced OCR runs OCR only.
+// Otherwise the text layer's spans when there is at least one; a file that does not load fails
+// with the load message and is never rendered; a file without any text goes to OCR, and so does
+// one whose text is garbage (looks_like_garbage): fonts that cannot be decoded leave nothing to
+// read but the printed glyphs.
 Result<SpanExtraction> acquire_statement_spans(const std::string& pdf_path, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
                                                const OcrOptions& options = {});
+
+// The same for bytes the caller has read already (read_statement_file), so that what it hashes
+// is what is parsed; `pdf_path` only names the file in messages. OCR renders a copy of these
+// bytes, never the file again.
+Result<SpanExtraction> acquire_statement_spans_from_bytes(
+    std::string_view bytes, const std::string& pdf_path, bool force_ocr,
+    const std::optional<std::string>& tesseract_path, const OcrOptions& options = {});
 
 }  // namespace tallyvale

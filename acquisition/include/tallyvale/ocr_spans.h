@@ -52,4 +52,10 @@ Result<SpanExtraction> extract_ocr_spans(const std::string& pdf_path,
                                          const std::optional<std::string>& tesseract_path,
                                          const OcrOptions& options = {});
 
+// The same for a file's bytes already read (read_statement_file): they are written into the work
+// folder for pdftoppm, and a failure to write them is "Failed writing temporary OCR PDF: ...".
+Result<SpanExtraction> extract_ocr_spans_from_bytes(
+    std::string_view bytes, const std::optional<std::string>& tesseract_path,
+    const OcrOptions& options = {});
+
 }  // namespace tallyvale

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "tallyvale/result.h"
 #include "tallyvale/span_extraction.h"
@@ -19,5 +20,10 @@ namespace tallyvale {
 // is returned when it reads better: letters where the first has garbage, or a higher share. A
 // failure of the second reading keeps the first.
 Result<SpanExtraction> extract_vector_spans(const std::string& path);
+
+// The same for a file's bytes already read (read_statement_file); `path` only names the file in
+// the failure message.
+Result<SpanExtraction> extract_vector_spans_from_bytes(std::string_view bytes,
+                                                       const std::string& path);
 
 }  // namespace tallyvale
