@@ -47,8 +47,9 @@ void report_ocr_progress(const std::string& file, uint32_t pages_read, uint32_t 
 enum class Outcome { kReconciled, kNeedsReview, kError };
 
 // Converts one file and prints its line; returns how it ended.
-Outcome convert_one(const std::string& path, const std::vector<ExportFormat>& formats,
-                    const std::filesystem::path& output_dir, const Args& args,
+Outcome convert_one(const std::string& path, std::size_t index,
+                    const std::vector<ExportFormat>& formats,
+                    const std::filesystem::path& output_dir, OutputNames& names, const Args& args,
                     const Interrupts& interrupts) {
   const std::string file_name = std::filesystem::path(path).filename().string();
   OcrOptions options;
@@ -76,9 +77,11 @@ Outcome convert_one(const std::string& path, const std::vector<ExportFormat>& fo
   const std::string stem = output_stem(file_name);
   std::string written;
   for (ExportFormat format : formats) {
-    const std::filesystem::path target = output_dir / output_file_name(stem, format);
+    const std::filesystem::path target =
+        output_dir / names.claim(output_file_name(stem, format), index);
     const ExportBinaryResult file = render_export(statement, format);
-    if (const Result<bool> saved = replace_file(target, file.bytes); !saved) {
+    if (const Result<bool> saved = replace_file(target, file.bytes, TargetName::kGenerated);
+        !saved) {
       std::cout << "; error: Failed to save export to '" << target.string()
                 << "': " << saved.error() << '\n';
       return Outcome::kError;
@@ -105,10 +108,11 @@ int run_convert(const Args& args) {
   const Interrupts interrupts;
   bool any_error = false;
   bool any_review = false;
+  OutputNames names;
   std::size_t done = 0;
   for (; done < args.positionals().size() && !interrupts.requested(); ++done) {
     const Outcome outcome =
-        convert_one(args.positionals()[done], formats, output_dir, args, interrupts);
+        convert_one(args.positionals()[done], done, formats, output_dir, names, args, interrupts);
     any_error = any_error || outcome == Outcome::kError;
     any_review = any_review || outcome == Outcome::kNeedsReview;
   }
@@ -131,7 +135,8 @@ const Command kConvertCommand = {
     "Reads each PDF (its text layer, or OCR when it has no text or --ocr is given), parses and\n"
     "reconciles it and prints one line: name, status, transactions, engine, discrepancy.\n"
     "Only statements that reconcile to the cent get their exports, written into DIR (default:\n"
-    "the current folder) as stem.qbo, stem_audit.xlsx, stem_xero.csv, stem.iif or stem.csv.\n"
+    "the current folder) as stem.qbo, stem_audit.xlsx, stem_xero.csv, stem.iif or stem.csv;\n"
+    "a name that an earlier FILE of the same run wrote gets a number (stem_2.qbo).\n"
     "ID is qbo, iif, csv, xero or xlsx and may be repeated (default: qbo and xlsx).\n"
     "Exit status: 0 when every file reconciled, 3 when some need review, 1 on an error,\n"
     "130 after Ctrl-C, which cancels an OCR in progress and removes its files.\n",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "run_process.h"
 
@@ -29,6 +31,11 @@ class ConvertCli : public ::testing::Test {
 };
 
 const std::string kSamples = TALLYVALE_SAMPLES_DIR;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST_F(ConvertCli, WritesExportsOnlyForStatementsThatReconcile) {
   const auto r =
@@ -61,6 +68,39 @@ TEST_F(ConvertCli, ExitStatusZeroWhenAllReconcileAndOneOnAnError) {
 
   const auto bad_format = convert({kSamples + "/month-01.pdf", "--format", "pdf"});
   EXPECT_EQ(bad_format.exit_code, 2);
+}
+
+// Two statements of one name in one run: the second gets numbered names, and its line says so.
+TEST_F(ConvertCli, AStatementNameWrittenEarlierInTheRunGetsANumber) {
+  const fs::path in = out_ / "in";
+  for (const char* folder : {"a", "b"}) {
+    fs::create_directories(in / folder);
+    fs::copy_file(kSamples + "/month-01.pdf", in / folder / "stmt.pdf");
+  }
+  fs::copy_file(kSamples + "/month-02.pdf", in / "b" / "stmt.pdf",
+                fs::copy_options::overwrite_existing);
+  const auto r = convert({(in / "a" / "stmt.pdf").string(), (in / "b" / "stmt.pdf").string()});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("; wrote stmt.qbo, stmt_audit.xlsx\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("; wrote stmt_2.qbo, stmt_audit_2.xlsx\n"), std::string::npos) << r.out;
+  for (const char* name : {"stmt.qbo", "stmt_audit.xlsx", "stmt_2.qbo", "stmt_audit_2.xlsx"}) {
+    EXPECT_TRUE(fs::is_regular_file(out_ / name)) << name;
+  }
+  // Each holds its own statement: the second did not replace the first.
+  EXPECT_NE(read(out_ / "stmt.qbo"), read(out_ / "stmt_2.qbo"));
+}
+
+// A link planted under an export's name is replaced, never followed out of the output folder.
+TEST_F(ConvertCli, ALinkUnderAnExportNameIsReplacedNotFollowed) {
+  fs::create_directories(out_);
+  const fs::path profile = out_ / ".profile";
+  { std::ofstream(profile) << "export PATH=$HOME/bin:$PATH\n"; }
+  fs::create_symlink(profile, out_ / "month-01.qbo");
+  const auto r = convert({kSamples + "/month-01.pdf", "--format", "qbo"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(read(profile), "export PATH=$HOME/bin:$PATH\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out_ / "month-01.qbo")));
+  EXPECT_GT(fs::file_size(out_ / "month-01.qbo"), 0u);
 }
 
 }  // namespace

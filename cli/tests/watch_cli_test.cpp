@@ -120,6 +120,37 @@ TEST(WatchCli, AnUnreadableFileIsAnErrorEntryWithoutDigest) {
       << unreadable["message"];
 }
 
+// The listing is taken before any file is read. A file swapped for a pipe afterwards (here by
+// the OCR of the scan before it) is an error entry at once: the run neither waits for a writer
+// nor ends without its manifest. `timeout` ends a run that would wait forever.
+TEST(WatchCli, AFileSwappedForAPipeAfterTheListingDoesNotHangTheRun) {
+  ScratchFolder folder;
+  const fs::path inbox = folder.folder("inbox");
+  const fs::path output = folder / "out";
+  fs::copy_file(fs::path(TALLYVALE_SAMPLES_DIR) / "scanned-chase-image.pdf", inbox / "a-scan.pdf");
+  const fs::path swapped = inbox / "b.pdf";
+  fs::copy_file(kChase, swapped);
+  const std::string tesseract =
+      folder
+          .script("fake-tesseract",
+                  "#!/bin/sh\nrm -f '" + swapped.string() + "' && mkfifo '" + swapped.string() +
+                      "'\nprintf '5\\t1\\t1\\t1\\t1\\t1\\t0\\t0\\t9\\t9\\t90\\tword\\n'\n")
+          .string();
+
+  const auto result = testing::run_process(
+      {"/usr/bin/timeout", "120", TALLYVALE_CLI, "watch", "--inbox", inbox.string(), "--output",
+       output.string(), "--once", "--tesseract", tesseract},
+      "");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto manifest = nlohmann::json::parse(read_file(output / "reconciliation-manifest.json"));
+  ASSERT_EQ(manifest["entries"].size(), 2u);
+  const auto& entry = manifest["entries"][1];
+  EXPECT_EQ(entry["status"], "error");
+  EXPECT_EQ(entry["sourceSha256"], "");
+  EXPECT_EQ(entry["message"],
+            "Extraction failed: Failed to load PDF '" + swapped.string() + "': not a regular file");
+}
+
 TEST(WatchCli, WatchesUntilInterruptedAndShowsEveryRun) {
   ScratchFolder folder;
   const fs::path inbox = folder.folder("inbox");

@@ -80,11 +80,15 @@ int create_temporary(const std::string& path, std::string& temp) {
 
 }  // namespace
 
-Result<bool> replace_file(const std::filesystem::path& target, std::span<const uint8_t> bytes) {
-  const std::string path = resolve_link(target.string());
+Result<bool> replace_file(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                          TargetName name) {
+  const bool user_chosen = name == TargetName::kUserChosen;
+  const std::string path = user_chosen ? resolve_link(target.string()) : target.string();
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+  // A generated name is looked at itself: rename then replaces a link or a pipe found there.
+  const bool exists =
+      (user_chosen ? ::stat(path.c_str(), &existing) : ::lstat(path.c_str(), &existing)) == 0;
+  if (user_chosen && exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
     return write_in_place(path, bytes);  // /dev/null, a FIFO: rename would replace the node
   }
 

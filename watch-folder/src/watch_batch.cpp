@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "tallyvale/parse.h"
 #include "tallyvale/replace_file.h"
 #include "tallyvale/sha256.h"
+#include "tallyvale/statement_file.h"
 #include "tallyvale/text.h"
 
 namespace tallyvale {
@@ -46,15 +45,6 @@ std::vector<ExportFormat> export_formats(const std::vector<std::string>& configu
   return formats;
 }
 
-// Lowercase hex SHA-256 of the file's bytes, or the empty text when it cannot be read.
-std::string file_sha256(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return {};
-  return to_hex(sha256(bytes));
-}
-
 void fill_from_statement(ManifestEntry& entry, const SpanExtraction& extraction,
                          const StatementResult& statement) {
   const ReconciliationSummary& summary = statement.reconciliation;
@@ -67,18 +57,25 @@ void fill_from_statement(ManifestEntry& entry, const SpanExtraction& extraction,
   entry.statement_ending_balance_cents = summary.statement_ending_balance_cents;
 }
 
-// Writes the exports of a reconciled statement; fails with the run's message on the first
-// file that cannot be written.
+// What one run shares between its files: the folder, the formats and the export names taken.
+struct RunOutput {
+  fs::path folder;
+  std::vector<ExportFormat> formats;
+  OutputNames names;
+};
+
+// Writes the exports of a reconciled statement, the `index`-th file of the run; fails with the
+// run's message on the first file that cannot be written.
 Result<std::vector<std::string>> write_exports(const StatementResult& statement,
-                                               std::string_view file_name,
-                                               const std::vector<ExportFormat>& formats,
-                                               const fs::path& output) {
+                                               std::string_view file_name, std::size_t index,
+                                               RunOutput& output) {
   const std::string stem = output_stem(file_name);
   std::vector<std::string> written;
-  for (const ExportFormat format : formats) {
-    const fs::path target = output / output_file_name(stem, format);
+  for (const ExportFormat format : output.formats) {
+    const fs::path target =
+        output.folder / output.names.claim(output_file_name(stem, format), index);
     const ExportBinaryResult file = render_export(statement, format);
-    Result<bool> saved = replace_file(target, file.bytes);
+    Result<bool> saved = replace_file(target, file.bytes, TargetName::kGenerated);
     if (!saved) return Failure{"Failed to write " + path_text(target) + ": " + saved.error()};
     written.push_back(path_text(target));
   }
@@ -86,18 +83,25 @@ Result<std::vector<std::string>> write_exports(const StatementResult& statement,
 }
 
 // One inbox file as a manifest entry; fails only when an export cannot be written.
-Result<ManifestEntry> process_file(const fs::path& path, const WatchFolderConfig& config,
-                                   const std::vector<ExportFormat>& formats, const fs::path& output,
+Result<ManifestEntry> process_file(const fs::path& path, std::size_t index,
+                                   const WatchFolderConfig& config, RunOutput& output,
                                    uint64_t timestamp, const OcrOptions& ocr) {
   ManifestEntry entry;
   const std::string name = path.filename().native();
   entry.file_name = text::is_valid_utf8(name) ? name : std::string(kFallbackFileName);
   entry.source_path = path_text(path);
-  entry.source_sha256 = file_sha256(path);
   entry.processed_at_unix = timestamp;
 
-  const Result<SpanExtraction> extraction =
-      acquire_statement_spans(path.native(), false, config.tesseract_path, ocr);
+  // Read once: the digest describes the very bytes parsed. A link or a pipe put in place of the
+  // listed file since the listing is refused, so the run never reads outside the inbox or waits.
+  Result<SpanExtraction> extraction = Failure{};
+  if (const Result<std::string> bytes = read_statement_file(path, StatementLinks::kRefuse)) {
+    entry.source_sha256 = to_hex(sha256(bytes.value()));
+    extraction = acquire_statement_spans_from_bytes(bytes.value(), path.native(), false,
+                                                    config.tesseract_path, ocr);
+  } else {
+    extraction = Failure{bytes.error()};
+  }
   if (!extraction) {
     entry.status = ManifestStatus::kError;
     entry.message = "Extraction failed: " + extraction.error();
@@ -116,7 +120,7 @@ Result<ManifestEntry> process_file(const fs::path& path, const WatchFolderConfig
   }
 
   Result<std::vector<std::string>> written =
-      write_exports(statement, entry.file_name, formats, output);
+      write_exports(statement, entry.file_name, index, output);
   if (!written) return Failure{written.error()};
   entry.status = ManifestStatus::kReconciled;
   entry.exported_files = std::move(written.value());
@@ -164,7 +168,8 @@ Result<WatchFolderRunResult> run_watch_batch(const WatchFolderConfig& config,
     return Failure{"Failed to create output directory '" + path_text(output) +
                    "': " + error.message()};
   }
-  const std::vector<ExportFormat> formats = export_formats(config.export_formats);
+  RunOutput run_output{
+      .folder = output, .formats = export_formats(config.export_formats), .names = {}};
   Result<std::vector<fs::path>> pdfs = list_inbox_pdfs(inbox);
   if (!pdfs) return Failure{"Failed to scan inbox '" + path_text(inbox) + "': " + pdfs.error()};
 
@@ -174,8 +179,9 @@ Result<WatchFolderRunResult> run_watch_batch(const WatchFolderConfig& config,
   manifest.output_dir = path_text(output);
   OcrOptions ocr;
   ocr.cancel = cancel;
-  for (const fs::path& pdf : pdfs.value()) {
-    Result<ManifestEntry> entry = process_file(pdf, config, formats, output, run_time, ocr);
+  for (std::size_t i = 0; i < pdfs.value().size(); ++i) {
+    Result<ManifestEntry> entry =
+        process_file(pdfs.value()[i], i, config, run_output, run_time, ocr);
     if (!entry) return Failure{entry.error()};
     count_entry(manifest, entry.value());
     manifest.entries.push_back(std::move(entry.value()));
@@ -188,7 +194,7 @@ Result<WatchFolderRunResult> run_watch_batch(const WatchFolderConfig& config,
     return Failure{std::string("Failed to serialize manifest: ") + e.what()};
   }
   const fs::path manifest_path = output / kManifestFileName;
-  Result<bool> saved = replace_file(manifest_path, rendered);
+  Result<bool> saved = replace_file(manifest_path, rendered, TargetName::kGenerated);
   if (!saved) {
     return Failure{"Failed to write '" + path_text(manifest_path) + "': " + saved.error()};
   }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "scratch.h"
@@ -106,6 +108,43 @@ TEST(ReplaceFile, ALinkKeepsPointingAtTheReplacedFile) {
   ASSERT_TRUE(replace_file(link, std::string_view("new")));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(testing::read_file(real), "new");
+}
+
+// A name the program made up is the program's: a link or a pipe planted under it is replaced
+// itself, so nothing outside the folder is written and no writer waits on a pipe.
+TEST(ReplaceFile, AGeneratedNameReplacesALinkOrPipeFoundThereNeverItsTarget) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& target, const std::filesystem::path& outside)>
+        plant;
+  };
+  const Case cases[] = {
+      {"link to a file",
+       [](const auto& target, const auto& outside) {
+         std::filesystem::create_symlink(outside, target);
+       }},
+      {"dangling link",
+       [](const auto& target, const auto& outside) {
+         std::filesystem::create_symlink(outside.parent_path() / "gone", target);
+       }},
+      {"pipe",
+       [](const auto& target, const auto&) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const auto outside = folder / "profile";
+    std::ofstream(outside) << "kept";
+    const auto target = folder.folder("out") / "month-01.qbo";
+    c.plant(target, outside);
+    const Result<bool> saved =
+        replace_file(target, std::string_view("export"), TargetName::kGenerated);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    EXPECT_EQ(testing::read_file(target), "export");
+    EXPECT_EQ(testing::read_file(outside), "kept");
+    EXPECT_EQ(ScratchFolder::entries(folder / "out"), std::vector<std::string>{"month-01.qbo"});
+  }
 }
 
 TEST(ReplaceFile, AFolderInTheWayFailsAndKeepsItsContent) {

@@ -9,6 +9,7 @@
 
 #include "scratch.h"
 #include "tallyvale/sha256.h"
+#include "tallyvale/statement_file.h"
 #include "watch_test_support.h"
 
 namespace tallyvale {
@@ -100,6 +101,40 @@ TEST(WatchBatch, ExportNamesFollowTheStemRule) {
             "RECONCILED ($0.00 diff) \u00B7 44 transactions exported automatically.");
   // Exports and the manifest only: no temporary file is left behind.
   EXPECT_EQ(sorted_entries(folders.output).size(), 7u);
+}
+
+// Names that sanitise alike, differ only in letter case or are not UTF-8 (and so all read as
+// statement.pdf) would share their exports; each statement keeps its own, and the manifest says
+// where. A second run replaces the first run's files under the same names.
+TEST(WatchBatch, ExportNamesTakenEarlierInTheRunGetANumber) {
+  Folders folders;
+  for (const char* name :
+       {"a b.pdf", "a_b.pdf", "UP.PDF", "UP.pdf", "B.pdf", "b.pdf", "\xFE.pdf", "\xFF.pdf"}) {
+    copy_sample("chase-business-3p.pdf", folders.inbox / name);
+  }
+  const std::string out = folders.output.string() + "/";
+  const std::vector<std::vector<std::string>> expected = {
+      {out + "B.qbo", out + "B_audit.xlsx"},
+      {out + "UP.qbo", out + "UP_audit.xlsx"},
+      {out + "UP_2.qbo", out + "UP_audit_2.xlsx"},
+      {out + "a_b.qbo", out + "a_b_audit.xlsx"},
+      {out + "a_b_2.qbo", out + "a_b_audit_2.xlsx"},
+      {out + "b_2.qbo", out + "b_audit_2.xlsx"},
+      {out + "statement.qbo", out + "statement_audit.xlsx"},
+      {out + "statement_2.qbo", out + "statement_audit_2.xlsx"},
+  };
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    SCOPED_TRACE(run_number);
+    const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+    ASSERT_TRUE(run) << run.error();
+    const ReconciliationManifest& manifest = run.value().manifest;
+    ASSERT_EQ(manifest.entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(manifest.entries[i].source_path);
+      EXPECT_EQ(manifest.entries[i].exported_files, expected[i]);
+    }
+    EXPECT_EQ(sorted_entries(folders.output).size(), 2 * expected.size() + 1);
+  }
 }
 
 TEST(WatchBatch, FormatItemsAreTrimmedFilteredAndKeptInOrder) {
@@ -273,6 +308,117 @@ TEST(WatchBatch, AnOutputFolderThatRefusesNewFilesKeepsTheOldManifestWhole) {
   EXPECT_EQ(testing::read_file(manifest), before);
   EXPECT_EQ(sorted_entries(folders.output),
             std::vector<std::string>{"reconciliation-manifest.json"});
+}
+
+// Links planted under the names the run writes are replaced themselves: the files they point at
+// stay as they were.
+TEST(WatchBatch, LinksInTheOutputFolderAreReplacedNeverFollowed) {
+  Folders folders;
+  copy_sample("chase-business-3p.pdf", folders.inbox / "s.pdf");
+  const std::filesystem::path home = folders.root.folder("home");
+  std::ofstream(home / ".profile") << "profile";
+  std::ofstream(home / "notes.json") << "notes";
+  std::filesystem::create_directories(folders.output);
+  std::filesystem::create_symlink(home / ".profile", folders.output / "s.qbo");
+  std::filesystem::create_symlink(home / "notes.json",
+                                  folders.output / "reconciliation-manifest.json");
+
+  const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  EXPECT_EQ(read_file(home / ".profile"), "profile");
+  EXPECT_EQ(read_file(home / "notes.json"), "notes");
+  for (const char* name : {"s.qbo", "reconciliation-manifest.json"}) {
+    SCOPED_TRACE(name);
+    const auto status = std::filesystem::symlink_status(folders.output / name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(status));
+  }
+  EXPECT_EQ(read_file(folders.output / "reconciliation-manifest.json"),
+            write_json(to_json(run.value().manifest), JsonStyle::kPretty));
+}
+
+// A page without text, so that acquisition goes on to OCR.
+void write_scan_pdf(const std::filesystem::path& path) {
+  testing::TestPdf pdf;
+  pdf.add_page("q 1 0 0 1 0 0 cm Q");
+  pdf.write(path);
+}
+
+// Prints the TSV of one recognised word after running `first`, a shell command.
+std::string fake_tesseract(const ScratchFolder& root, const std::string& first) {
+  return root
+      .script("fake-tesseract",
+              "#!/bin/sh\n" + first +
+                  "\nprintf '5\\t1\\t1\\t1\\t1\\t1\\t0\\t0\\t9\\t9\\t90\\tword\\n'\n")
+      .string();
+}
+
+// The listing is taken before any file is read: a file swapped for a link afterwards (here by
+// the OCR of the file before it) must not lead the run to a statement outside the inbox.
+TEST(WatchBatch, AFileSwappedForALinkAfterTheListingIsNotFollowed) {
+  Folders folders;
+  const std::filesystem::path outside = folders.root.folder("elsewhere") / "chase.pdf";
+  copy_sample("chase-business-3p.pdf", outside);
+  write_scan_pdf(folders.inbox / "a-scan.pdf");
+  const std::filesystem::path swapped = folders.inbox / "b.pdf";
+  copy_sample("chase-business-3p.pdf", swapped);
+  WatchFolderConfig config = folders.config();
+  config.tesseract_path =
+      fake_tesseract(folders.root, "rm -f '" + swapped.string() + "' && ln -s '" +
+                                       outside.string() + "' '" + swapped.string() + "'");
+
+  const Result<WatchFolderRunResult> run = run_watch_batch(config, kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  ASSERT_EQ(run.value().manifest.entries.size(), 2u);
+  ASSERT_TRUE(std::filesystem::is_symlink(swapped));
+  const ManifestEntry& entry = run.value().manifest.entries[1];
+  EXPECT_EQ(entry.status, ManifestStatus::kError);
+  EXPECT_EQ(entry.source_sha256, "");
+  EXPECT_EQ(entry.message, "Extraction failed: Failed to load PDF '" + swapped.string() +
+                               "': the file is a symbolic link");
+  EXPECT_FALSE(std::filesystem::exists(folders.output / "b.qbo"));
+}
+
+// The file is read once: the bytes hashed for the manifest are the bytes parsed, even when the
+// file changes while the run reads it (here while pdftoppm starts).
+TEST(WatchBatch, TheDigestDescribesTheBytesThatWereRead) {
+  Folders folders;
+  const std::filesystem::path scan = folders.inbox / "scan.pdf";
+  write_scan_pdf(scan);
+  const std::string original = read_file(scan);
+  const std::filesystem::path other = folders.root / "other.pdf";
+  testing::write_text_pdf(other);
+  const std::filesystem::path bin = folders.root.folder("bin");
+  const std::filesystem::path rendered = folders.root / "rendered-sha256";
+  folders.root.script("bin/pdftoppm",
+                      "#!/bin/sh\ncat '" + other.string() + "' > '" + scan.string() +
+                          "'\nfor arg; do input=$last; last=$arg; done\n"  // input, then output
+                          "sha256sum \"$input\" | cut -c1-64 > '" +
+                          rendered.string() + "'\nexec /usr/bin/pdftoppm \"$@\"\n");
+  const testing::ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+  WatchFolderConfig config = folders.config();
+  config.tesseract_path = fake_tesseract(folders.root, ":");
+
+  const Result<WatchFolderRunResult> run = run_watch_batch(config, kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  const ManifestEntry& entry = run.value().manifest.entries.at(0);
+  EXPECT_EQ(entry.extraction_engine, "tesseract_tsv");
+  EXPECT_EQ(entry.source_sha256, to_hex(sha256(original)));
+  EXPECT_EQ(read_file(rendered), entry.source_sha256 + "\n");
+}
+
+// Every file is read under one limit, with its message in the entry; nothing beyond it is read.
+TEST(WatchBatch, AFileBeyondTheSizeLimitIsAnErrorEntry) {
+  Folders folders;
+  const std::filesystem::path big = folders.inbox / "big.pdf";
+  std::ofstream(big) << "%PDF-1.4\n";
+  std::filesystem::resize_file(big, kMaxStatementFileBytes + 1);  // sparse
+  const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  const ManifestEntry& entry = run.value().manifest.entries.at(0);
+  EXPECT_EQ(entry.status, ManifestStatus::kError);
+  EXPECT_EQ(entry.source_sha256, "");
+  EXPECT_EQ(entry.message, "Extraction failed: Failed to load PDF '" + big.string() +
+                               "': the file is larger than 1 GiB");
 }
 
 TEST(WatchBatch, AFailedExportKeepsTheFilesAlreadyWritten) {
