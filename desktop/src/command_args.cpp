@@ -5,6 +5,18 @@
 
 namespace tallyvale::desktop {
 
+namespace {
+
+constexpr std::string_view kPdfBase64Key = "pdfBytesBase64";
+// The limits as the messages name them.
+constexpr std::string_view kTextLimit = "the limit of 256 MiB";
+constexpr std::string_view kPdfBase64Limit =
+    "the limit of 1431655768 characters (a 1 GiB PDF in base64)";
+static_assert(kMaxTextArgumentBytes == 268435456 && kMaxPdfBase64Bytes == 1431655768,
+              "the messages name the limits");
+
+}  // namespace
+
 Result<CommandArgs> CommandArgs::of(std::string_view command, const nlohmann::json& args) {
   if (!args.is_object()) {
     return Failure{"Command " + std::string(command) + ": arguments must be a JSON object, found " +
@@ -28,18 +40,31 @@ Failure CommandArgs::wrong_type(std::string_view key, std::string_view expected,
                  std::string(expected) + ", found " + found.type_name()};
 }
 
+Result<std::string> CommandArgs::text(std::string_view key, const nlohmann::json& value) const {
+  const std::string& given = value.get_ref<const nlohmann::json::string_t&>();
+  const bool is_pdf = key == kPdfBase64Key;
+  const std::size_t limit = is_pdf ? kMaxPdfBase64Bytes : kMaxTextArgumentBytes;
+  if (given.size() > limit) {
+    return Failure{"Command " + command_ + ": argument '" + std::string(key) + "' is longer than " +
+                   (is_pdf ? std::string(kPdfBase64Limit) : std::string(kTextLimit))};
+  }
+  return given;
+}
+
 Result<std::string> CommandArgs::required_string(std::string_view key) const {
   const nlohmann::json* value = find(key);
   if (value == nullptr) return missing(key);
   if (!value->is_string()) return wrong_type(key, "a string", *value);
-  return value->get<std::string>();
+  return text(key, *value);
 }
 
 Result<std::optional<std::string>> CommandArgs::optional_string(std::string_view key) const {
   const nlohmann::json* value = find(key);
   if (value == nullptr) return std::optional<std::string>();
   if (!value->is_string()) return wrong_type(key, "a string or null", *value);
-  return std::optional<std::string>(value->get<std::string>());
+  Result<std::string> given = text(key, *value);
+  if (!given) return Failure{given.error()};
+  return std::optional<std::string>(std::move(given).value());
 }
 
 Result<bool> CommandArgs::optional_flag(std::string_view key) const {

@@ -2,6 +2,7 @@
 // argument key and the command, and is reported before the command runs.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,14 +12,22 @@
 
 #include "tallyvale/records.h"
 #include "tallyvale/result.h"
+#include "tallyvale/statement_file.h"
 
 namespace tallyvale::desktop {
+
+// The longest text argument: a statement as JSON stays far below it even at a million rows.
+inline constexpr std::size_t kMaxTextArgumentBytes = std::size_t{256} << 20;
+// pdfBytesBase64 carries a whole PDF: the base64 form of the largest file that is read at all.
+inline constexpr std::size_t kMaxPdfBase64Bytes = (kMaxStatementFileBytes + 2) / 3 * 4;
 
 class CommandArgs {
  public:
   // Fails unless `args` is a JSON object. Keys that no command reads are ignored.
   static Result<CommandArgs> of(std::string_view command, const nlohmann::json& args);
 
+  // Texts longer than kMaxTextArgumentBytes (kMaxPdfBase64Bytes for pdfBytesBase64) are refused
+  // with a message that names the limit.
   Result<std::string> required_string(std::string_view key) const;
   // Absent and null both mean "not given".
   Result<std::optional<std::string>> optional_string(std::string_view key) const;
@@ -36,6 +45,8 @@ class CommandArgs {
   Failure missing(std::string_view key) const;
   Failure wrong_type(std::string_view key, std::string_view expected,
                      const nlohmann::json& found) const;
+  // The text of a string value, or the failure when it is longer than the key's limit.
+  Result<std::string> text(std::string_view key, const nlohmann::json& value) const;
 
   std::string command_;
   const nlohmann::json* args_;
