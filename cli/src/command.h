@@ -33,6 +33,7 @@ extern const Command kReconcileCommand;
 extern const Command kExportCommand;
 extern const Command kMergeCommand;
 extern const Command kSpansCommand;
+extern const Command kParseCommand;
 extern const Command kConvertCommand;
 extern const Command kWatchCommand;
 

@@ -9,11 +9,11 @@
 
 #include "command.h"
 #include "interrupt.h"
-#include "tallyvale/acquire.h"
 #include "tallyvale/output_names.h"
-#include "tallyvale/parse.h"
 #include "tallyvale/reconcile.h"
 #include "tallyvale/replace_file.h"
+#include "tallyvale/statement_file.h"
+#include "tallyvale/statement_pdf.h"
 
 namespace tallyvale::cli {
 
@@ -57,17 +57,20 @@ Outcome convert_one(const std::string& path, std::size_t index,
     report_ocr_progress(file_name, read, count);
   };
   options.cancel = &interrupts.flag();
-  const Result<SpanExtraction> extraction =
-      acquire_statement_spans(path, args.flag("--ocr"), args.option("--tesseract"), options);
-  if (!extraction) {
-    std::cout << file_name << ": error: " << extraction.error() << '\n';
+  const Result<std::string> bytes = read_statement_file(path, StatementLinks::kFollow);
+  const Result<StatementPdfReading> reading =
+      bytes ? read_statement_pdf(bytes.value(), path, file_name, args.flag("--ocr"),
+                                 args.option("--tesseract"), options)
+            : Result<StatementPdfReading>(Failure{bytes.error()});
+  if (!reading) {
+    std::cout << file_name << ": error: " << reading.error() << '\n';
     return Outcome::kError;
   }
 
-  const StatementResult statement = parse_statement(extraction.value().spans, file_name);
+  const StatementResult& statement = reading.value().statement;
   const ReconciliationSummary& summary = statement.reconciliation;
   std::cout << file_name << ": " << (summary.reconciled ? "reconciled" : "needs review") << ", "
-            << statement.transactions.size() << " transactions, " << extraction.value().engine
+            << statement.transactions.size() << " transactions, " << reading.value().engine
             << ", discrepancy " << format_money(summary.discrepancy_cents);
   if (!summary.reconciled) {
     std::cout << " (" << summary.status_message << "); no exports written\n";

@@ -13,13 +13,8 @@ namespace {
 
 // Adding a subcommand: define its Command in its own file, declare it in command.h, list it here.
 const Command* const kCommands[] = {
-    &kParseSpansCommand,
-    &kReconcileCommand,
-    &kExportCommand,
-    &kMergeCommand,
-    &kSpansCommand,
-    &kConvertCommand,
-    &kWatchCommand,
+    &kParseSpansCommand, &kReconcileCommand, &kExportCommand,  &kMergeCommand,
+    &kSpansCommand,      &kParseCommand,     &kConvertCommand, &kWatchCommand,
 };
 
 std::string tool_usage() {

@@ -27,6 +27,10 @@ struct SpanSources {
   std::function<Result<SpanExtraction>(const std::string& pdf_path, bool force_ocr,
                                        const std::optional<std::string>& tesseract_path)>
       acquire;
+  // The spans for the careful reading of a file whose standard reading did not reconcile.
+  std::function<std::vector<PageSpan>(const std::string& pdf_path,
+                                      const SpanExtraction& extraction)>
+      careful;
   // OCR only.
   std::function<Result<SpanExtraction>(const std::string& pdf_path,
                                        const std::optional<std::string>& tesseract_path)>

@@ -6,9 +6,11 @@
 #include "commands.h"
 #include "file_io.h"
 #include "tallyvale/acquire.h"
+#include "tallyvale/careful_reading.h"
 #include "tallyvale/ocr_spans.h"
-#include "tallyvale/parse.h"
 #include "tallyvale/statement_file.h"
+#include "tallyvale/statement_pdf.h"
+#include "tallyvale/statement_reading.h"
 #include "tallyvale/text.h"
 
 namespace tallyvale::desktop {
@@ -44,6 +46,12 @@ SpanSources local_span_sources() {
              const std::optional<std::string>& tesseract_path) {
             return acquire_statement_spans(pdf_path, force_ocr, tesseract_path);
           },
+      .careful =
+          [](const std::string& pdf_path, const SpanExtraction& extraction) {
+            const Result<std::string> bytes =
+                read_statement_file(pdf_path, StatementLinks::kFollow);
+            return bytes ? careful_reading_spans(bytes.value(), extraction) : extraction.spans;
+          },
       .ocr = [](const std::string& pdf_path,
                 const std::optional<std::string>& tesseract_path) -> Result<SpanExtraction> {
         // Read as every statement file is, so a pipe or a huge file fails at once.
@@ -72,8 +80,9 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
 
   const std::optional<std::vector<PageSpan>>& given = spans.value();
   if (given && !given->empty() && !force_ocr.value()) {
-    const StatementResult statement = parse_statement(*given, file_name.value());
-    return parse_response(statement, kPageEngine, false, given->size(), started);
+    StatementReading reading = run_reading_chain(*given, file_name.value());
+    return parse_response(reading.statement, reading.careful ? kCarefulReadingEngine : kPageEngine,
+                          false, given->size(), started);
   }
   if (!file_path.value()) {
     return Failure{
@@ -88,8 +97,12 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
       context.spans.acquire(*file_path.value(), force_ocr.value(), tesseract_path.value());
   if (!extraction) return Failure{extraction.error()};
   const SpanExtraction& extracted = extraction.value();
-  const StatementResult statement = parse_statement(extracted.spans, file_name.value());
-  return parse_response(statement, extracted.engine, extracted.used_ocr, extracted.spans.size(),
+  const std::string& path = *file_path.value();
+  StatementReading reading = run_reading_chain(
+      extracted.spans, file_name.value(), [&] { return context.spans.careful(path, extracted); });
+  const std::string_view engine =
+      reading.careful ? kCarefulReadingEngine : std::string_view(extracted.engine);
+  return parse_response(reading.statement, engine, extracted.used_ocr, extracted.spans.size(),
                         started);
 }
 

@@ -4,9 +4,10 @@
 
 #include "app_identity.h"
 #include "runtime_info.h"
-#include "tallyvale/acquire.h"
 #include "tallyvale/ocr_spans.h"
-#include "tallyvale/parse.h"
+#include "tallyvale/statement_file.h"
+#include "tallyvale/statement_pdf.h"
+#include "tallyvale/statement_reading.h"
 #include "tallyvale/text.h"
 #include "tallyvale/vector_spans.h"
 #include "tallyvale/watch_batch.h"
@@ -47,12 +48,18 @@ SelfTestCheck failed(std::string_view name, std::string detail) {
   return SelfTestCheck{.name = std::string(name), .passed = false, .detail = std::move(detail)};
 }
 
+// A sample read as every statement file is: once from the disk, then the whole reading chain.
+Result<StatementPdfReading> read_sample(const fs::path& path, std::string_view name) {
+  const Result<std::string> bytes = read_statement_file(path.native(), StatementLinks::kFollow);
+  if (!bytes) return Failure{bytes.error()};
+  return read_statement_pdf(bytes.value(), path.native(), name, false, std::nullopt);
+}
+
 SelfTestCheck check_native_reconciliation(const fs::path& samples) {
   constexpr std::string_view kName = "native_core_reconciliation";
-  const Result<SpanExtraction> chase_spans =
-      acquire_statement_spans((samples / kChase).native(), false, std::nullopt);
-  if (!chase_spans) return failed(kName, chase_spans.error());
-  const StatementResult chase = parse_statement(chase_spans.value().spans, std::string(kChase));
+  const Result<StatementPdfReading> chase_reading = read_sample(samples / kChase, kChase);
+  if (!chase_reading) return failed(kName, chase_reading.error());
+  const StatementResult& chase = chase_reading.value().statement;
   if (!reconciled_to_the_cent(chase.reconciliation)) {
     return failed(kName,
                   "chase-business-3p.pdf failed to reconcile: " + describe(chase.reconciliation));
@@ -62,11 +69,9 @@ SelfTestCheck check_native_reconciliation(const fs::path& samples) {
         kName, "expected 44 chase transactions, got " + std::to_string(chase.transactions.size()));
   }
 
-  const Result<SpanExtraction> tampered_spans =
-      acquire_statement_spans((samples / kTampered).native(), false, std::nullopt);
-  if (!tampered_spans) return failed(kName, tampered_spans.error());
-  const StatementResult tampered =
-      parse_statement(tampered_spans.value().spans, std::string(kTampered));
+  const Result<StatementPdfReading> tampered_reading = read_sample(samples / kTampered, kTampered);
+  if (!tampered_reading) return failed(kName, tampered_reading.error());
+  const StatementResult& tampered = tampered_reading.value().statement;
   const ReconciliationSummary& summary = tampered.reconciliation;
   if (summary.reconciled || summary.discrepancy_cents != kTamperedDiscrepancyCents) {
     return failed(kName, "tampered-discrepancy.pdf expected +4250 cents discrepancy, got " +
@@ -75,7 +80,7 @@ SelfTestCheck check_native_reconciliation(const fs::path& samples) {
   const uint64_t first_row =
       summary.discrepancy_rows.empty() ? 0 : summary.discrepancy_rows.front().row_index + 1;
   return passed(kName, "chase-business-3p.pdf (" + std::to_string(chase.transactions.size()) +
-                           " txns, $0.00 diff, engine=" + chase_spans.value().engine +
+                           " txns, $0.00 diff, engine=" + chase_reading.value().engine +
                            ") & tampered-discrepancy.pdf (+$42.50 variance pinpointed at row #" +
                            std::to_string(first_row) + ")");
 }
@@ -98,7 +103,7 @@ SelfTestCheck check_scanned_ocr(const fs::path& samples) {
   const std::vector<PageSpan>& spans = ocr.value().spans;
   if (spans.empty())
     return failed(kName, "Offline OCR extracted 0 spans from " + std::string(kScanned));
-  const StatementResult statement = parse_statement(spans, std::string(kScanned));
+  const StatementResult statement = run_reading_chain(spans, kScanned).statement;
   const std::string count = std::to_string(statement.transactions.size());
   if (!reconciled_to_the_cent(statement.reconciliation)) {
     return failed(kName, "Scanned PDF OCR did not achieve $0.00 reconciliation (txns=" + count +

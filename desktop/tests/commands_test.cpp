@@ -263,6 +263,55 @@ TEST(Commands, ParseTakesTheGivenSpansOrTheFile) {
   }
 }
 
+// A card statement printed from a browser's reading view: one run of text a line.
+std::vector<PageSpan> reading_view_card() {
+  const std::vector<std::string> lines = {"Previous Balance $10.00", "New Balance $35.00",
+                                          "Date Description Amount", "01/03 HARDWARE STORE 25.00"};
+  std::vector<PageSpan> spans;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    spans.push_back(PageSpan{.page = 1,
+                             .x = 34,
+                             .y = 60 + 12.0 * static_cast<double>(i),
+                             .width = 150,
+                             .height = 9,
+                             .text = lines[i]});
+  }
+  return spans;
+}
+
+TEST(Commands, AStatementOnlyTheCarefulReadingReadsNamesThatReading) {
+  OrderedJson given = OrderedJson::array();
+  for (const PageSpan& span : reading_view_card())
+    given.push_back(to_json(span));
+  CommandContext context;
+  const Result<OrderedJson> page =
+      call("native_parse_and_reconcile",
+           R"({"spans":)" + given.dump() + R"(,"fileName":"card.pdf"})", context);
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(page.value()["extractionEngine"], "pdf_text_layout");
+  EXPECT_EQ(page.value()["statement"]["reconciliation"]["reconciled"], true);
+
+  // From a file, the careful reading asks for the file's font-aware words once.
+  std::vector<std::string> careful_asked;
+  context.spans.acquire = [](const std::string&, bool, const std::optional<std::string>&) {
+    SpanExtraction extraction;
+    extraction.spans = {
+        PageSpan{.page = 1, .x = 34, .y = 60, .width = 9, .height = 9, .text = "?"}};
+    return Result<SpanExtraction>(extraction);
+  };
+  context.spans.careful = [&](const std::string& path, const SpanExtraction&) {
+    careful_asked.push_back(path);
+    return reading_view_card();
+  };
+  choose_in_open_dialog(context, "/s/card.pdf");
+  const Result<OrderedJson> file = call(
+      "native_parse_and_reconcile", R"({"filePath":"/s/card.pdf","fileName":"card.pdf"})", context);
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(file.value()["extractionEngine"], "pdf_text_layout");
+  EXPECT_EQ(file.value()["statement"]["reconciliation"]["reconciled"], true);
+  EXPECT_EQ(careful_asked, std::vector<std::string>{"/s/card.pdf"});
+}
+
 TEST(Commands, ParseFailures) {
   struct Case {
     std::string args;

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tallyvale/acquire.h"
 #include "tallyvale/export_format.h"
 #include "tallyvale/inbox.h"
 #include "tallyvale/output_names.h"
-#include "tallyvale/parse.h"
 #include "tallyvale/replace_file.h"
 #include "tallyvale/sha256.h"
 #include "tallyvale/statement_file.h"
+#include "tallyvale/statement_pdf.h"
 #include "tallyvale/text.h"
 
 namespace tallyvale {
@@ -45,11 +44,11 @@ std::vector<ExportFormat> export_formats(const std::vector<std::string>& configu
   return formats;
 }
 
-void fill_from_statement(ManifestEntry& entry, const SpanExtraction& extraction,
-                         const StatementResult& statement) {
+void fill_from_statement(ManifestEntry& entry, const StatementPdfReading& reading) {
+  const StatementResult& statement = reading.statement;
   const ReconciliationSummary& summary = statement.reconciliation;
-  entry.extraction_engine = extraction.engine;
-  entry.used_ocr = extraction.used_ocr;
+  entry.extraction_engine = reading.engine;
+  entry.used_ocr = reading.used_ocr;
   entry.bank_profile = statement.metadata.bank_name;
   entry.transaction_count = statement.transactions.size();
   entry.beginning_balance_cents = summary.beginning_balance_cents;
@@ -94,21 +93,21 @@ Result<ManifestEntry> process_file(const fs::path& path, std::size_t index,
 
   // Read once: the digest describes the very bytes parsed. A link or a pipe put in place of the
   // listed file since the listing is refused, so the run never reads outside the inbox or waits.
-  Result<SpanExtraction> extraction = Failure{};
+  Result<StatementPdfReading> reading = Failure{};
   if (const Result<std::string> bytes = read_statement_file(path, StatementLinks::kRefuse)) {
     entry.source_sha256 = to_hex(sha256(bytes.value()));
-    extraction = acquire_statement_spans_from_bytes(bytes.value(), path.native(), false,
-                                                    config.tesseract_path, ocr);
+    reading = read_statement_pdf(bytes.value(), path.native(), entry.file_name, false,
+                                 config.tesseract_path, ocr);
   } else {
-    extraction = Failure{bytes.error()};
+    reading = Failure{bytes.error()};
   }
-  if (!extraction) {
+  if (!reading) {
     entry.status = ManifestStatus::kError;
-    entry.message = "Extraction failed: " + extraction.error();
+    entry.message = "Extraction failed: " + reading.error();
     return entry;
   }
-  const StatementResult statement = parse_statement(extraction.value().spans, entry.file_name);
-  fill_from_statement(entry, extraction.value(), statement);
+  const StatementResult& statement = reading.value().statement;
+  fill_from_statement(entry, reading.value());
 
   const ReconciliationSummary& summary = statement.reconciliation;
   if (!summary.reconciled || summary.discrepancy_cents != 0) {

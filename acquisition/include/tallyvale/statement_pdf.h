@@ -1,0 +1,40 @@
+// A statement PDF read whole: its spans (text layer or OCR), the standard reading, and the
+// careful reading on Poppler's font- and transform-aware words when the standard one does not
+// reconcile. The command-line tool, the Watch Folder, the desktop app and the self-test all
+// turn a PDF into a statement through here.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tallyvale/ocr_spans.h"
+#include "tallyvale/records.h"
+#include "tallyvale/result.h"
+#include "tallyvale/span_extraction.h"
+
+namespace tallyvale {
+
+struct StatementPdfReading {
+  StatementResult statement;
+  std::string engine;  // how the statement was read: pdf_vector, tesseract_tsv, pdf_text_layout
+  bool used_ocr = false;
+  std::size_t span_count = 0;  // spans of the text layer or OCR
+};
+
+// The spans the careful reading works on: OCR words as they are (already placed as printed);
+// for a text layer, Poppler's words, which honour fonts and transformation matrices, or the
+// extraction's own spans when Poppler gives none.
+std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
+                                            const SpanExtraction& extraction);
+
+// `bytes` is the file as read once (read_statement_file); `pdf_path` names it in messages and
+// `file_name` is stamped on the statement. Fails only when no spans can be had.
+Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std::string& pdf_path,
+                                               std::string_view file_name, bool force_ocr,
+                                               const std::optional<std::string>& tesseract_path,
+                                               const OcrOptions& options = {});
+
+}  // namespace tallyvale

@@ -1,0 +1,41 @@
+#include "tallyvale/statement_pdf.h"
+
+#include <utility>
+#include <vector>
+
+#include "poppler_spans.h"
+#include "tallyvale/acquire.h"
+#include "tallyvale/careful_reading.h"
+#include "tallyvale/statement_reading.h"
+
+namespace tallyvale {
+
+std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
+                                            const SpanExtraction& extraction) {
+  if (extraction.used_ocr) return extraction.spans;
+  std::optional<SpanExtraction> words = extract_poppler_spans(bytes);
+  if (!words || words->spans.empty()) return extraction.spans;
+  return std::move(words->spans);
+}
+
+Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std::string& pdf_path,
+                                               std::string_view file_name, bool force_ocr,
+                                               const std::optional<std::string>& tesseract_path,
+                                               const OcrOptions& options) {
+  Result<SpanExtraction> extraction =
+      acquire_statement_spans_from_bytes(bytes, pdf_path, force_ocr, tesseract_path, options);
+  if (!extraction) return Failure{extraction.error()};
+  const SpanExtraction& extracted = extraction.value();
+
+  // Poppler reads the text layer again only when the careful reading runs.
+  StatementReading reading = run_reading_chain(
+      extracted.spans, file_name, [&] { return careful_reading_spans(bytes, extracted); });
+  return StatementPdfReading{
+      .statement = std::move(reading.statement),
+      .engine = reading.careful ? std::string(kCarefulReadingEngine) : extracted.engine,
+      .used_ocr = extracted.used_ocr,
+      .span_count = extracted.spans.size(),
+  };
+}
+
+}  // namespace tallyvale

@@ -1,0 +1,67 @@
+// parse: a PDF statement read whole (text layer or OCR, the standard and the careful reading,
+// reconciliation) and printed as StatementResult JSON, with its status as the exit status.
+#include <filesystem>
+#include <iostream>
+
+#include "command.h"
+#include "tallyvale/reconcile.h"
+#include "tallyvale/statement_file.h"
+#include "tallyvale/statement_pdf.h"
+
+namespace tallyvale::cli {
+
+namespace {
+
+constexpr int kNeedsReviewExit = 3;
+
+void report_ocr_progress(uint32_t pages_read, uint32_t page_count) {
+  if (pages_read == 0) {
+    std::cerr << "OCR: rendered " << page_count << (page_count == 1 ? " page\n" : " pages\n");
+  } else {
+    std::cerr << "OCR: " << pages_read << " of " << page_count << " pages read\n";
+  }
+}
+
+int run_parse(const Args& args) {
+  if (args.positionals().empty()) throw UsageError("a PDF file is required");
+  const std::string& path = args.positionals().front();
+  const Result<std::string> bytes = read_statement_file(path, StatementLinks::kFollow);
+  if (!bytes) return finish(Failure{bytes.error()});
+  OcrOptions options;
+  options.on_progress = report_ocr_progress;
+  const std::string file_name = std::filesystem::path(path).filename().string();
+  const Result<StatementPdfReading> reading = read_statement_pdf(
+      bytes.value(), path, file_name, args.flag("--ocr"), args.option("--tesseract"), options);
+  if (!reading) return finish(Failure{reading.error()});
+
+  const StatementResult& statement = reading.value().statement;
+  const int status = finish(write_json(statement, style_of(args)));
+  if (status != 0) return status;
+  const ReconciliationSummary& summary = statement.reconciliation;
+  const bool reconciled = summary.reconciled && !statement.transactions.empty();
+  std::cerr << file_name << ": " << (reconciled ? "reconciled" : "needs review") << ", "
+            << statement.transactions.size() << " transactions, " << reading.value().engine
+            << ", discrepancy " << format_money(summary.discrepancy_cents) << '\n';
+  return reconciled ? 0 : kNeedsReviewExit;
+}
+
+}  // namespace
+
+const Command kParseCommand = {
+    "parse",
+    "read a PDF statement whole and print it reconciled, as StatementResult JSON",
+    "Usage: tallyvale-cli parse FILE [--ocr] [--tesseract PATH] [--pretty]\n"
+    "\n"
+    "Reads the PDF's text layer (or OCR when it has no text or --ocr is given), reads the\n"
+    "statement with the standard rules and, when those do not reconcile, once more with the\n"
+    "careful layout reading, and prints the StatementResult JSON. A one-line summary (status,\n"
+    "transactions, how it was read, discrepancy) goes to standard error.\n"
+    "Exit status: 0 when it reconciles with at least one transaction, 3 when it needs review,\n"
+    "1 on an error.\n",
+    {.value_options = {"--tesseract"},
+     .flags = {"--ocr", "--pretty", "--help"},
+     .max_positionals = 1},
+    run_parse,
+};
+
+}  // namespace tallyvale::cli
