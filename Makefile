@@ -41,6 +41,7 @@ test: build
 	@if [ "$(WASM)" = 1 ]; then \
 	  cd apps/web && TALLYVALE_ENGINE_DIR=$(abspath $(WASM_OUT)) TALLYVALE_CLI=$(abspath $(BUILD_DIR))/cli/tallyvale-cli \
 	  npm run --silent test:browser; fi
+	@$(MAKE) --no-print-directory test-fuzz
 
 # The workbench window when there is a display; without one, the command-line tool as before.
 ifneq ($(DISPLAY)$(WAYLAND_DISPLAY),)
@@ -115,3 +116,26 @@ package: setup $(if $(filter 1,$(WASM)),wasm web)
 	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
 	@deb=$$(ls -t $(PACKAGE_DIR)/tallyvale_*.deb | head -n 1) && echo "package: $$deb; install it with apt-get install ./$$deb"
 # --- end of Debian package ---
+
+# --- Fuzzing and sanitizers ---
+# make fuzz: the libFuzzer targets of fuzz/, built with clang in FUZZ_DIR, each run for
+# FUZZ_SECONDS over its corpus, then a table of executions per target. make test runs each one
+# for a few seconds (test-fuzz).
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+
+.PHONY: fuzz fuzz-build test-fuzz
+
+fuzz-build:
+	@scripts/setup.sh --fuzz
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTALLYVALE_FUZZ=ON -DTALLYVALE_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+test-fuzz: fuzz-build
+	@ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
+
+# --- end of fuzzing and sanitizers ---

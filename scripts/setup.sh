@@ -20,6 +20,13 @@ debian_packages=(
 if [ "${1:-}" = --bench ]; then
   debian_packages+=(mupdf-tools python3-fitz time)
 fi
+# --- Fuzzing ---
+# `setup.sh --fuzz` adds clang with libFuzzer and its sanitizer runtimes, and llvm-symbolizer for
+# readable reports: the fuzz targets (make fuzz, and the short runs of make test) need them.
+if [ "${1:-}" = --fuzz ]; then
+  debian_packages+=(clang libclang-rt-dev llvm)
+fi
+# --- end of fuzzing ---
 
 missing=()
 for pkg in "${debian_packages[@]}"; do
