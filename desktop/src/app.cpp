@@ -2,12 +2,14 @@
 // with the command runner behind it.
 #include "app.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "app_args.h"
 #include "app_identity.h"
 #include "command_runner.h"
 #include "commands.h"
+#include "launch_file.h"
 #include "platform.h"
 #include "selftest.h"
 
@@ -19,6 +21,10 @@ int run_window(const AppArgs& args) {
   std::unique_ptr<Shell> shell = make_shell(
       ShellOptions{.automation = args.automation, .dialog_answers = args.dialog_answers});
   CommandContext context{.dialogs = &shell->dialogs()};
+  // A file named on the command line is the user's choice, as one picked in the open dialog.
+  std::error_code error;
+  const std::filesystem::path current_dir = std::filesystem::current_path(error);
+  give_launch_file(context, launch_file_of(args.launch_file, current_dir));
   Result<bool> ran = [&] {
     CommandRunner runner(command_table(), context, [&shell](std::function<void()> task) {
       shell->post_to_window_thread(std::move(task));

@@ -20,6 +20,23 @@ std::optional<std::string> value_of(const std::vector<std::string>& args, std::s
   return std::next(found) == args.end() ? std::string() : *std::next(found);
 }
 
+// The first argument after the program path that names a file rather than an option or the
+// value of one.
+std::optional<std::string> first_file(const std::vector<std::string>& args) {
+  bool options_ended = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (!options_ended && (arg == "--samples-dir" || arg == "--dialog-answers")) {
+      ++i;
+    } else if (options_ended || (!arg.empty() && arg.front() != '-')) {
+      return arg;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 AppArgs parse_app_args(const std::vector<std::string>& args) {
@@ -40,6 +57,7 @@ AppArgs parse_app_args(const std::vector<std::string>& args) {
   }
   result.automation = has(args, "--automation");
   result.dialog_answers = value_of(args, "--dialog-answers");
+  result.launch_file = first_file(args);
   return result;
 }
 

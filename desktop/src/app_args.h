@@ -19,6 +19,10 @@ struct AppArgs {
   // file that answers every dialog instead of the screen (empty when nothing follows, which still
   // keeps dialogs from showing). "--automation" never implies it.
   std::optional<std::string> dialog_answers;
+  // Window mode only: the statement PDF to open at start-up ("tallyvale FILE.pdf", as a
+  // desktop's "Open With" starts the app). The first argument after the program path that is no
+  // option and no option's value; after "--" an argument counts even when it starts with "-".
+  std::optional<std::string> launch_file;
 };
 
 // Scans every argument, the program path included; "--version"/"-V" wins over everything.

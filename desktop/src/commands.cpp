@@ -18,6 +18,7 @@ constexpr CommandSpec kCommands[] = {
     {"start_watch_folder", CommandThread::kWorker, start_watch_folder},
     {"stop_watch_folder", CommandThread::kWorker, stop_watch_folder},
     {"get_watch_folder_status", CommandThread::kWorker, get_watch_folder_status},
+    {"native_launch_file", CommandThread::kWindow, native_launch_file},
 };
 
 }  // namespace

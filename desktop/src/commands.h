@@ -1,4 +1,4 @@
-// The command table: the eleven names the page may call, which thread each runs on, and the
+// The command table: the twelve names the page may call, which thread each runs on, and the
 // dispatcher that decodes arguments and runs a command. Plain C++: no window needed.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chosen_paths.h"
+#include "launch_file.h"
 #include "platform.h"
 #include "tallyvale/records_json.h"
 #include "tallyvale/result.h"
@@ -48,6 +49,8 @@ struct CommandContext {
   // The files the user chose in this run's dialogs: the parse and OCR commands read no other
   // file, and the save command writes no other.
   SharedChosenPaths chosen_paths{};
+  // The statement PDF named on the command line, handed to the page at start-up.
+  std::optional<LaunchFile> launch_file{};
 };
 
 // Dialogs must stay on the window's thread; long work goes to the command worker so that the
@@ -92,5 +95,6 @@ Result<OrderedJson> watch_folder_process_once(const nlohmann::json& args, Comman
 Result<OrderedJson> start_watch_folder(const nlohmann::json& args, CommandContext& context);
 Result<OrderedJson> stop_watch_folder(const nlohmann::json& args, CommandContext& context);
 Result<OrderedJson> get_watch_folder_status(const nlohmann::json& args, CommandContext& context);
+Result<OrderedJson> native_launch_file(const nlohmann::json& args, CommandContext& context);
 
 }  // namespace tallyvale::desktop

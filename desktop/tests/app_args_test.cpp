@@ -13,6 +13,7 @@ TEST(AppArgs, ChoosesTheMode) {
     std::optional<std::string> samples_dir;
     bool automation;
     std::optional<std::string> dialog_answers = std::nullopt;
+    std::optional<std::string> launch_file = std::nullopt;
   };
   const Case cases[] = {
       {{"tallyvale"}, AppMode::kWindow, std::nullopt, false},
@@ -42,7 +43,8 @@ TEST(AppArgs, ChoosesTheMode) {
        false},
       // Without the self-test the folder is ignored and the window opens.
       {{"tallyvale", "--samples-dir", "/s"}, AppMode::kWindow, std::nullopt, false},
-      {{"tallyvale", "--whatever", "x"}, AppMode::kWindow, std::nullopt, false},
+      // Unknown options take no value: what follows is a file.
+      {{"tallyvale", "--whatever", "x"}, AppMode::kWindow, std::nullopt, false, std::nullopt, "x"},
       {{"tallyvale", "--automation"}, AppMode::kWindow, std::nullopt, true},
       // Dialogs answered from a file need their own option; automation alone never does it.
       {{"tallyvale", "--automation", "--dialog-answers", "/t/answers"},
@@ -73,6 +75,37 @@ TEST(AppArgs, ChoosesTheMode) {
        false},
       // The program path is scanned too.
       {{"--version"}, AppMode::kVersion, std::nullopt, false},
+      // A file to open at start-up: the first one, never an option's value, never the program.
+      {{"tallyvale", "/home/a/March statement.pdf"},
+       AppMode::kWindow,
+       std::nullopt,
+       false,
+       std::nullopt,
+       "/home/a/March statement.pdf"},
+      {{"tallyvale", "march.pdf", "april.pdf"},
+       AppMode::kWindow,
+       std::nullopt,
+       false,
+       std::nullopt,
+       "march.pdf"},
+      {{"tallyvale", "--samples-dir", "/s", "--dialog-answers", "/a", "march.pdf"},
+       AppMode::kWindow,
+       std::nullopt,
+       false,
+       "/a",
+       "march.pdf"},
+      {{"tallyvale", "", "-x"}, AppMode::kWindow, std::nullopt, false},
+      // After "--" a name that starts with a dash is a file too.
+      {{"tallyvale", "--", "-march.pdf"},
+       AppMode::kWindow,
+       std::nullopt,
+       false,
+       std::nullopt,
+       "-march.pdf"},
+      {{"march.pdf"}, AppMode::kWindow, std::nullopt, false},
+      // Only the window opens a file.
+      {{"tallyvale", "march.pdf", "--headless-selftest"}, AppMode::kSelfTest, std::nullopt, false},
+      {{"tallyvale", "march.pdf", "-V"}, AppMode::kVersion, std::nullopt, false},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -84,6 +117,7 @@ TEST(AppArgs, ChoosesTheMode) {
     EXPECT_EQ(args.samples_dir, c.samples_dir);
     EXPECT_EQ(args.automation, c.automation);
     EXPECT_EQ(args.dialog_answers, c.dialog_answers);
+    EXPECT_EQ(args.launch_file, c.launch_file);
   }
 }
 

@@ -24,7 +24,7 @@ std::string reply_text(const Result<OrderedJson>& reply) {
   return reply.ok() ? write_json(reply.value()) : "error: " + reply.error();
 }
 
-TEST(Commands, TheTableHasTheElevenNames) {
+TEST(Commands, TheTableHasTheTwelveNames) {
   std::vector<std::string> names;
   for (const CommandSpec& spec : command_table())
     names.emplace_back(spec.name);
@@ -32,11 +32,12 @@ TEST(Commands, TheTableHasTheElevenNames) {
                        "desktop_runtime_info", "pick_pdf_file", "pick_directory", "pick_save_path",
                        "native_parse_and_reconcile", "native_ocr_pdf_spans", "native_save_export",
                        "watch_folder_process_once", "start_watch_folder", "stop_watch_folder",
-                       "get_watch_folder_status"}));
+                       "get_watch_folder_status", "native_launch_file"}));
   // Dialogs stay on the window's thread; everything that may take long goes to the worker.
   for (const CommandSpec& spec : command_table()) {
     SCOPED_TRACE(spec.name);
-    const bool window = spec.name == "desktop_runtime_info" || spec.name.starts_with("pick_");
+    const bool window = spec.name == "desktop_runtime_info" || spec.name.starts_with("pick_") ||
+                        spec.name == "native_launch_file";
     EXPECT_EQ(spec.thread, window ? CommandThread::kWindow : CommandThread::kWorker);
   }
 }

@@ -78,7 +78,8 @@ async function waitForDriver() {
   throw new Error("WebKitWebDriver did not start");
 }
 
-export async function startDesktopApp(appBinary) {
+// `extraArgs` follow the harness's own arguments on the app's command line.
+export async function startDesktopApp(appBinary, extraArgs = []) {
   const display = await startXvfb();
   runtimeDir = mkdtempSync(path.join(tmpdir(), "tallyvale-webdriver-"));
   dialogDir = mkdtempSync(path.join(tmpdir(), "tallyvale-dialogs-"));
@@ -102,7 +103,7 @@ export async function startDesktopApp(appBinary) {
       alwaysMatch: {
         "webkitgtk:browserOptions": {
           binary: path.resolve(appBinary),
-          args: ["--automation", "--dialog-answers", answersFile],
+          args: ["--automation", "--dialog-answers", answersFile, ...extraArgs],
         },
       },
     },
@@ -117,6 +118,10 @@ export async function stopDesktopApp() {
     child.kill("SIGTERM");
     if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
   }
+  // A test file may start the app again, with other arguments.
+  children.length = 0;
+  sessionId = undefined;
+  driverOutput = "";
   if (runtimeDir) rmSync(runtimeDir, { recursive: true, force: true });
   if (dialogDir) rmSync(dialogDir, { recursive: true, force: true });
 }

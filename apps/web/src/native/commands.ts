@@ -93,6 +93,12 @@ export interface WatchFolderStatus {
   lastError: string | null;
 }
 
+// A statement PDF named on the desktop app's command line, opened at start-up.
+export interface LaunchFile {
+  filePath: string;
+  fileName: string;
+}
+
 export interface DesktopChannel {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
 }
@@ -116,6 +122,7 @@ export interface NativeCommands {
   startWatchFolder(config: WatchFolderConfig): Promise<WatchFolderStatus>;
   stopWatchFolder(): Promise<WatchFolderStatus>;
   getWatchFolderStatus(): Promise<WatchFolderStatus>;
+  launchFile(): Promise<LaunchFile | null>;
 }
 
 // Messages arrive as Errors from the shell; anything else is made one so callers read .message.
@@ -143,6 +150,7 @@ export function nativeCommands(channel: DesktopChannel): NativeCommands {
     startWatchFolder: (config) => call(channel, 'start_watch_folder', { config }),
     stopWatchFolder: () => call(channel, 'stop_watch_folder', {}),
     getWatchFolderStatus: () => call(channel, 'get_watch_folder_status', {}),
+    launchFile: () => call(channel, 'native_launch_file', {}),
   };
 }
 

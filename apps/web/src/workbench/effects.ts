@@ -3,7 +3,7 @@
 // a late answer never replaces a newer statement (the reducer drops it).
 import type { StatementEngine } from '../engine/engine.js';
 import { base64Of, lastPathSegment } from '../native/commands.js';
-import type { NativeCommands } from '../native/commands.js';
+import type { LaunchFile, NativeCommands } from '../native/commands.js';
 import type { PdfText } from '../pdf/pdfText.js';
 import type {
   ExportFormat,
@@ -80,14 +80,30 @@ export function createWorkbench(store: Store, services: Services) {
   // The Tesseract program named in the Watch Folder panel, if any.
   const tesseractPath = (): string | null => getState().watch.tesseractPath.trim() || null;
 
-  // Start-up in the desktop window: the runtime information decides the mode once.
+  // Start-up in the desktop window: the runtime information decides the mode once, then a
+  // file named on the app's command line opens.
   async function startDesktop(): Promise<void> {
     if (!services.native) return;
     try {
       dispatch({ type: 'runtimeInfo', info: await services.native.desktopRuntimeInfo() });
     } catch {
-      // browser mode
+      return; // browser mode
     }
+    await openLaunchFile();
+  }
+
+  // "tallyvale FILE.pdf" (a desktop's "Open With"): the file opens as if picked in the dialog,
+  // and a file that cannot be read shows the same banner. A shell that cannot tell gave none.
+  async function openLaunchFile(): Promise<void> {
+    const native = desktop();
+    if (!native) return;
+    let file: LaunchFile | null;
+    try {
+      file = await native.launchFile();
+    } catch {
+      return;
+    }
+    if (file) await openPath(native, file.filePath, file.fileName, false);
   }
 
   // The first file's parse also compiles the engine's and the PDF library's code: a small
@@ -226,7 +242,18 @@ export function createWorkbench(store: Store, services: Services) {
       return;
     }
     if (!path) return;
-    const name = lastPathSegment(path) || 'statement.pdf';
+    await openPath(native, path, lastPathSegment(path), forceOcr);
+  }
+
+  // The desktop reads the file at `path` (with OCR when asked) and the statement replaces the
+  // one shown.
+  async function openPath(
+    native: NativeCommands,
+    path: string,
+    fileName: string,
+    forceOcr: boolean,
+  ): Promise<void> {
+    const name = fileName || 'statement.pdf';
     const intake = beginIntake(forceOcr ? texts.nativeOcrRunning(name) : texts.nativeParsing(name));
     try {
       const reply = await native.parseAndReconcile({

@@ -620,6 +620,102 @@ describe('exports', () => {
   });
 });
 
+// The desktop's commands that start-up uses. `launch` is native_launch_file's answer (an Error
+// rejects it); `parse` answers native_parse_and_reconcile.
+function desktopServices({ launch, parse, info = true }) {
+  const calls = [];
+  const native = {
+    desktopRuntimeInfo: async () => {
+      calls.push(['desktopRuntimeInfo']);
+      if (!info) throw new Error('Unrecognised command');
+      return { appName: 'Tallyvale', version: '0.1.0', engineVersion: 'x', os: 'linux', arch: 'x86_64', ocrEngine: 'y' };
+    },
+    launchFile: async () => {
+      calls.push(['launchFile']);
+      if (launch instanceof Error) throw launch;
+      return launch;
+    },
+    parseAndReconcile: async (args) => {
+      calls.push(['parseAndReconcile', args]);
+      return parse(args);
+    },
+  };
+  const t = setup();
+  t.services.native = native;
+  return { ...t, desktopCalls: calls };
+}
+
+describe('a file given at launch', () => {
+  const launch = { filePath: '/home/a/March statement.pdf', fileName: 'March statement.pdf' };
+
+  test('opens through the native parse as if picked in the dialog', async () => {
+    const t = desktopServices({
+      launch,
+      parse: ({ fileName }) => ({
+        statement: statement({ count: 4, fileName }),
+        extractionEngine: 'pdf_vector',
+        usedOcr: false,
+        spanCount: 40,
+        durationMs: 9,
+      }),
+    });
+    await t.workbench.startDesktop();
+    assert.deepEqual(t.desktopCalls.at(-1), [
+      'parseAndReconcile',
+      { spans: null, filePath: launch.filePath, fileName: launch.fileName, forceOcr: false, tesseractPath: null },
+    ]);
+    assert.equal(t.state().statement.metadata.fileName, 'March statement.pdf');
+    assert.equal(t.state().statement.transactions.length, 4);
+    assert.equal(t.state().engineLabel, 'Native (pdf_vector)');
+    assert.equal(t.state().error, null);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('a file that cannot be read shows the error banner', async () => {
+    const t = desktopServices({
+      launch,
+      parse: () => {
+        throw new Error(`Failed to load PDF '${launch.filePath}': No such file or directory`);
+      },
+    });
+    await t.workbench.startDesktop();
+    assert.equal(
+      t.state().error,
+      `Native desktop PDF parse failed: Failed to load PDF '${launch.filePath}': No such file or directory`,
+    );
+    assert.equal(t.state().statement, null);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('an empty file name still names the intake', async () => {
+    const t = desktopServices({
+      launch: { filePath: '/home/a/', fileName: '' },
+      parse: () => new Promise(() => {}),
+    });
+    void t.workbench.startDesktop();
+    await settle();
+    assert.equal(t.desktopCalls.at(-1)[1].fileName, 'statement.pdf');
+    assert.match(t.state().loading, /statement\.pdf/);
+  });
+
+  const quiet = [
+    { name: 'no file given', options: { launch: null } },
+    { name: 'a shell without the command', options: { launch: new Error("Unrecognised command 'native_launch_file'") } },
+    { name: 'a browser, where the runtime information fails', options: { launch, info: false } },
+  ];
+  for (const { name, options } of quiet) {
+    test(`${name}: nothing opens and nothing is reported`, async () => {
+      const t = desktopServices({ ...options, parse: () => assert.fail('nothing is parsed') });
+      await t.workbench.startDesktop();
+      assert.equal(t.desktopCalls.some(([command]) => command === 'parseAndReconcile'), false);
+      assert.equal(t.desktopCalls.some(([command]) => command === 'launchFile'), options.info !== false);
+      assert.equal(t.state().error, null);
+      assert.equal(t.state().statement, null);
+      assert.equal(t.state().loading, null);
+    });
+  }
+});
+
 describe('previewLine', () => {
   const long = 'A'.repeat(80);
   const cases = [
