@@ -102,19 +102,21 @@ clean:
 
 # --- Debian package ---
 # make package: tallyvale_<version>_<arch>.deb in PACKAGE_DIR, from a Release build of its own
-# with Debian's hardening flags. The page is built first, as for make build.
+# with Debian's hardening flags. The page is built first, as for make build. Only what the
+# package holds is built (packing builds nothing else), so the tools stay out of it.
 PACKAGE_DIR ?= build-package
 debian_flags = $(shell DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
 
 .PHONY: package
 package: setup $(if $(filter 1,$(WASM)),wasm web)
 	@cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTALLYVALE_TESTS=OFF \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
 	  "-DCMAKE_C_FLAGS=$(call debian_flags,CFLAGS) $(call debian_flags,CPPFLAGS)" \
 	  "-DCMAKE_CXX_FLAGS=$(call debian_flags,CXXFLAGS) $(call debian_flags,CPPFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(call debian_flags,LDFLAGS)" >/dev/null
-	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS) --target tallyvale tallyvale-cli package-files
 	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
-	@deb=$$(ls -t $(PACKAGE_DIR)/tallyvale_*.deb | head -n 1) && echo "package: $$deb; install it with apt-get install ./$$deb"
+	@deb=$$(ls -t $(PACKAGE_DIR)/tallyvale_*.deb | head -n 1) && echo "package: $$deb; install it with apt-get install $$(realpath $$deb)"
 # --- end of Debian package ---
 
 # --- Fuzzing and sanitizers ---
