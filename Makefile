@@ -122,11 +122,17 @@ package: setup $(if $(filter 1,$(WASM)),wasm web)
 # --- Fuzzing and sanitizers ---
 # make fuzz: the libFuzzer targets of fuzz/, built with clang in FUZZ_DIR, each run for
 # FUZZ_SECONDS over its corpus, then a table of executions per target. make test runs each one
-# for a few seconds (test-fuzz).
+# for a few seconds (test-fuzz). make test-sanitize builds and tests the native code with
+# AddressSanitizer and UndefinedBehaviorSanitizer in ASAN_DIR.
 FUZZ_DIR ?= build-fuzz
+ASAN_DIR ?= build-asan
 FUZZ_SECONDS ?= 600
+# Any report fails the test that shows it; the leak suppressions name libraries only, with why.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: fuzz fuzz-build test-fuzz
+.PHONY: fuzz fuzz-build test-fuzz test-sanitize
 
 fuzz-build:
 	@scripts/setup.sh --fuzz
@@ -140,4 +146,9 @@ fuzz: fuzz-build
 test-fuzz: fuzz-build
 	@ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
 
+# The desktop app embeds the page: it is built first only when it is not there yet.
+test-sanitize: setup $(if $(wildcard apps/web/dist/index.html),,wasm web)
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYVALE_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 # --- end of fuzzing and sanitizers ---

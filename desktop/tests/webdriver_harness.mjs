@@ -1,7 +1,8 @@
 // The real desktop app under its own Xvfb display, driven by WebKitWebDriver: what the
 // WebDriver test files share. startDesktopApp() starts Xvfb, the driver and a session of the
 // app with --automation and --dialog-answers (so no dialog is ever shown); stopDesktopApp()
-// ends them. sessionId, dialogDir and answersFile are live bindings, set once the app runs.
+// ends the session, which closes the window, and fails unless the app then exits with status 0.
+// sessionId, dialogDir and answersFile are live bindings, set once the app runs.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -20,6 +21,7 @@ let driverOutput = "";  // the driver's and the app's standard error
 const outputWaiters = [];
 let driverUrl;
 let runtimeDir;
+let exitStatusFile;  // written by the launcher once the app has exited
 export let sessionId;
 export let dialogDir;  // the dialog answers file and its record of questions
 export let answersFile;
@@ -78,10 +80,35 @@ async function waitForDriver() {
   throw new Error("WebKitWebDriver did not start");
 }
 
+// The driver starts the app itself and never says how it ended, so it starts it through a
+// launcher that writes the app's exit status to a file (128 + n after signal n).
+function writeLauncher(appBinary) {
+  const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
+  exitStatusFile = path.join(runtimeDir, "exit-status");
+  const launcher = path.join(runtimeDir, "tallyvale-launcher");
+  writeFileSync(launcher, `#!/bin/sh\n${quote(path.resolve(appBinary))} "$@"\n` +
+    `echo $? > ${quote(exitStatusFile)}\n`, { mode: 0o755 });
+  return launcher;
+}
+
+// The app's exit status once it has exited, or null when it is still running after `timeoutMs`.
+async function appExitStatus(timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (existsSync(exitStatusFile)) {
+      const text = readFileSync(exitStatusFile, "utf8");
+      if (text.endsWith("\n")) return Number(text.trim());
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return null;
+}
+
 // `extraArgs` follow the harness's own arguments on the app's command line.
 export async function startDesktopApp(appBinary, extraArgs = []) {
   const display = await startXvfb();
   runtimeDir = mkdtempSync(path.join(tmpdir(), "tallyvale-webdriver-"));
+  const launcher = writeLauncher(appBinary);
   dialogDir = mkdtempSync(path.join(tmpdir(), "tallyvale-dialogs-"));
   answersFile = path.join(dialogDir, "answers");
   writeFileSync(answersFile, "");
@@ -102,7 +129,7 @@ export async function startDesktopApp(appBinary, extraArgs = []) {
     capabilities: {
       alwaysMatch: {
         "webkitgtk:browserOptions": {
-          binary: path.resolve(appBinary),
+          binary: launcher,
           args: ["--automation", "--dialog-answers", answersFile, ...extraArgs],
         },
       },
@@ -112,8 +139,15 @@ export async function startDesktopApp(appBinary, extraArgs = []) {
   await webdriver("POST", `/session/${sessionId}/timeouts`, { script: 120000 });
 }
 
+// Ending the session closes the window, and the app then ends by itself; its display and the
+// driver are stopped only after that, so that neither is the reason it ended.
 export async function stopDesktopApp() {
-  if (sessionId) await webdriver("DELETE", `/session/${sessionId}`).catch(() => {});
+  const hadSession = Boolean(sessionId);
+  let status = null;
+  if (hadSession) {
+    await webdriver("DELETE", `/session/${sessionId}`).catch(() => {});
+    status = await appExitStatus(60000);
+  }
   for (const child of children.reverse()) {
     child.kill("SIGTERM");
     if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
@@ -124,6 +158,10 @@ export async function stopDesktopApp() {
   driverOutput = "";
   if (runtimeDir) rmSync(runtimeDir, { recursive: true, force: true });
   if (dialogDir) rmSync(dialogDir, { recursive: true, force: true });
+  if (hadSession) {
+    assert.notEqual(status, null, "the app was still running 60 s after its window was closed");
+    assert.equal(status, 0, `the app exited with status ${status} after its window was closed`);
+  }
 }
 
 // Resolves once the driver's or the app's standard error contains `text`.

@@ -312,6 +312,8 @@ class WebKitGtkShell final : public Shell {
       g_source_remove(source);
     window_open_->store(false);
     g_object_unref(app);
+    if (context_ != nullptr) g_object_unref(context_);
+    context_ = nullptr;
     drop_pending_replies();
     if (!failure_.empty()) return Failure{failure_};
     if (status != 0) return Failure{"the event loop ended with status " + std::to_string(status)};
@@ -320,7 +322,10 @@ class WebKitGtkShell final : public Shell {
 
  private:
   void activate(GtkApplication* app) {
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    // The context holds WebKitWebDriver's automation session, which still answers the command
+    // that closed the window after the view is gone: it lives until the event loop has ended.
+    context_ = webkit_web_context_new_ephemeral();
+    WebKitWebContext* context = context_;
     // One page whose files are all in the executable: WebKit's memory and page caches would
     // only hold copies of them.
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -366,7 +371,6 @@ class WebKitGtkShell final : public Shell {
         settings, "is-controlled-by-automation", options_.automation ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
     g_object_unref(content);
-    g_object_unref(context);  // the view keeps its context alive
     if (view_widget == nullptr) {
       fail("cannot create the web view");
       return;
@@ -616,6 +620,7 @@ class WebKitGtkShell final : public Shell {
   CommandHandler on_command_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  WebKitWebContext* context_ = nullptr;  // released once the event loop has ended
   std::string failure_;
   std::shared_ptr<std::atomic<bool>> window_open_;
   std::vector<std::shared_ptr<PendingReply>> pending_replies_;
