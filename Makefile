@@ -146,9 +146,12 @@ fuzz: fuzz-build
 test-fuzz: fuzz-build
 	@ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
 
-# The desktop app embeds the page: it is built first only when it is not there yet.
+# The desktop app embeds the page: it is built first only when it is not there yet. The
+# package tests check what make test packs; they run none of our code the sanitizers would see.
 test-sanitize: setup $(if $(wildcard apps/web/dist/index.html),,wasm web)
-	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYVALE_SANITIZE=ON >/dev/null
+	@scripts/setup.sh --fuzz
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTALLYVALE_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
-	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -E '^package-'
 # --- end of fuzzing and sanitizers ---

@@ -22,7 +22,8 @@ if [ "${1:-}" = --bench ]; then
 fi
 # --- Fuzzing ---
 # `setup.sh --fuzz` adds clang with libFuzzer and its sanitizer runtimes, and llvm-symbolizer for
-# readable reports: the fuzz targets (make fuzz, and the short runs of make test) need them.
+# readable reports: the fuzz targets (make fuzz, and the short runs of make test) and the
+# sanitized build (make test-sanitize) need them.
 if [ "${1:-}" = --fuzz ]; then
   debian_packages+=(clang libclang-rt-dev llvm)
 fi

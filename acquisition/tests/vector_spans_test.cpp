@@ -319,11 +319,27 @@ void list_one_page(TestPdf& pdf, std::size_t count) {
   tree.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(count)));
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory at start-up, so a
+// sanitized build cannot run under an address-space limit; it still checks every message.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCanLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCanLimitAddressSpace = false;
+#else
+constexpr bool kCanLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kCanLimitAddressSpace = true;
+#endif
+
 // Reads `path` in this process limited to 1 GiB of address space and exits: 0 when the reading
 // fails with `expected`, 1 otherwise, saying what came instead on standard error.
 [[noreturn]] void read_with_little_memory(const std::string& path, const std::string& expected) {
-  const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
-  ::setrlimit(RLIMIT_AS, &limit);
+  if (kCanLimitAddressSpace) {
+    const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
   const Result<SpanExtraction> result = extract_vector_spans(path);
   const std::string outcome = result ? "read without failing" : result.error();
   std::fprintf(stderr, "%s\n", outcome.c_str());
