@@ -170,7 +170,10 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
       }
     }
     if (!date && tokens[at].text.find_first_of("/-.") != std::string_view::npos) {
-      date = parse_row_date(tokens[at].text, period, default_year);
+      // Some cards mark the rows dated by posting rather than by sale: "01/12/21*".
+      std::string_view one = tokens[at].text;
+      if (one.size() > 1 && one.back() == '*') one.remove_suffix(1);
+      date = parse_row_date(one, period, default_year);
       used = 1;
     }
     if (!date) break;
@@ -214,6 +217,14 @@ std::optional<int64_t> first_money_from(const std::vector<Token>& tokens, std::s
   return std::nullopt;
 }
 
+// The amount of a line that holds one amount and nothing else.
+std::optional<int64_t> lone_amount(const StatementLine& line) {
+  const std::vector<Token> tokens = tokens_of(line);
+  const TrailingMoney all = trailing_money(tokens, 0);
+  if (all.text_end != 0 || all.amounts.size() != 1) return std::nullopt;
+  return all.amounts[0].value.cents;
+}
+
 // Widest distance between a label's centre and the centre of the value printed under it.
 constexpr double kValueBelowReach = 80;
 
@@ -224,7 +235,6 @@ std::optional<int64_t> value_below(const std::vector<StatementLine>& lines, std:
     return std::nullopt;
   }
   const std::vector<Token> below = tokens_of(lines[index + 1]);
-  const TrailingMoney all = trailing_money(below, 0);
   std::optional<int64_t> best;
   double best_distance = std::max(kValueBelowReach, x_end - x);
   for (std::size_t i = 0; i < below.size(); ++i) {
@@ -237,7 +247,7 @@ std::optional<int64_t> value_below(const std::vector<StatementLine>& lines, std:
     }
   }
   // A line of one amount belongs to the label above it wherever it stands.
-  if (!best && all.text_end == 0 && all.amounts.size() == 1) best = all.amounts[0].value.cents;
+  if (!best) best = lone_amount(lines[index + 1]);
   return best;
 }
 
@@ -251,13 +261,38 @@ std::size_t leading_date_tokens(const std::vector<Token>& tokens,
   return dates ? dates->tokens : 0;
 }
 
-// One label with its value: beside it on its line, or under it on the next line.
+// Text in reading order prints a summary as a list of labels, one per line, followed by the
+// list of their values, one per line: the m values after the labels belong, in order, to the
+// last m lines without amounts before them.
+std::optional<int64_t> value_in_list(const std::vector<StatementLine>& lines, std::size_t index) {
+  std::size_t labels_end = index + 1;
+  while (labels_end < lines.size() && lines[labels_end].page == lines[index].page &&
+         !has_money(lines[labels_end])) {
+    ++labels_end;
+  }
+  std::vector<int64_t> values;
+  for (std::size_t i = labels_end; i < lines.size() && lines[i].page == lines[index].page; ++i) {
+    const std::optional<int64_t> value = lone_amount(lines[i]);
+    if (!value) break;
+    values.push_back(*value);
+  }
+  const std::size_t from_end = labels_end - 1 - index;
+  if (from_end >= values.size()) return std::nullopt;
+  return values[values.size() - 1 - from_end];
+}
+
+// One label with its value: beside it on its line, under it on the next line, or in the list
+// of values after a list of labels.
 std::optional<int64_t> label_value(const std::vector<StatementLine>& lines, std::size_t index,
                                    const std::vector<Token>& tokens, std::size_t label_end,
                                    std::string_view rest) {
   if (std::optional<int64_t> beside = first_money_from(tokens, label_end)) return beside;
   if (!is_label_only(rest)) return std::nullopt;
-  return value_below(lines, index, tokens.front().x, tokens.back().x_end);
+  if (std::optional<int64_t> below =
+          value_below(lines, index, tokens.front().x, tokens.back().x_end)) {
+    return below;
+  }
+  return value_in_list(lines, index);
 }
 
 Balances find_balances(const std::vector<StatementLine>& lines,
@@ -341,11 +376,46 @@ void collect_header_words(const StatementLine& line, HeaderWords& words) {
   words.cells = std::max(words.cells, line.cells.size());
 }
 
+// Legal text mentions column words ("the date of the first statement indicating the credit
+// balance"); a header row is not a sentence: no word in lower case but the column names and
+// their connectors, and no closing punctuation.
+bool reads_as_header(const std::vector<Token>& tokens) {
+  if (tokens.empty() || tokens.size() > kMaxHeaderTokens) return false;
+  const std::string_view last = tokens.back().text;
+  if (last.ends_with('.') || last.ends_with(',')) return false;
+  for (const Token& token : tokens) {
+    const char first = token.text.front();
+    if (first < 'a' || first > 'z') continue;
+    const std::string lower = text::to_lower_ascii(token.text);
+    if (std::find(std::begin(vocabulary::kHeaderConnectors),
+                  std::end(vocabulary::kHeaderConnectors),
+                  lower) != std::end(vocabulary::kHeaderConnectors)) {
+      continue;
+    }
+    bool column_word = false;
+    for (std::string_view part : text::split(lower, '/')) {
+      column_word = column_word || vocabulary::layout_role_of(header_word(part)).has_value();
+    }
+    if (!column_word) return false;
+  }
+  return true;
+}
+
 // A header row names at least one money column and no amount; its date column may stand on
-// one of the short lines above it, as headers printed over several lines do.
-std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::size_t index) {
+// one of the short lines above it, as headers printed over several lines do. In text without
+// layout the lines above are as likely a label ("New Balance") as a header's first line, so
+// there they only give the date.
+std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::size_t index,
+                               bool layout_less) {
   const StatementLine& line = lines[index];
-  if (tokens_of(line).size() > kMaxHeaderTokens || has_money(line)) return std::nullopt;
+  if (!reads_as_header(tokens_of(line)) || has_money(line)) return std::nullopt;
+  // "New Balance" is a label whose value is printed elsewhere, not a table.
+  const std::string lower = text::to_lower_ascii(line.text);
+  std::size_t label_length = 0;
+  if (vocabulary::is_opening_balance_label(lower, label_length) ||
+      vocabulary::is_closing_balance_label(lower, label_length)) {
+    return std::nullopt;
+  }
   HeaderWords words;
   collect_header_words(line, words);
   if (!words.has_money) return std::nullopt;
@@ -358,6 +428,8 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
     }
     HeaderWords earlier;
     collect_header_words(above, earlier);
+    if (layout_less)
+      std::erase_if(earlier.columns, [](const Column& c) { return is_money_role(c.role); });
     earlier.columns.insert(earlier.columns.end(), words.columns.begin(), words.columns.end());
     earlier.has_money = true;
     earlier.has_date = earlier.has_date || words.has_date;
@@ -490,13 +562,18 @@ struct ReadRecords {
 class RecordPass {
  public:
   RecordPass(const std::optional<StatementPeriod>& period, int32_t default_year,
-             BankProfile profile, std::string_view file_name)
-      : period_(period), default_year_(default_year), profile_(profile), file_name_(file_name) {}
+             BankProfile profile, bool card, bool layout_less, std::string_view file_name)
+      : period_(period),
+        default_year_(default_year),
+        profile_(profile),
+        card_(card),
+        layout_less_(layout_less),
+        file_name_(file_name) {}
 
   ReadRecords run(const std::vector<StatementLine>& lines) {
     for (std::size_t i = 0; i < lines.size() && !account_closed_; ++i) {
       const StatementLine& line = lines[i];
-      if (std::optional<Table> header = header_at(lines, i)) {
+      if (std::optional<Table> header = header_at(lines, i, layout_less_)) {
         finish();
         table_ = std::move(header);
         table_->skipped = table_->skipped || skip_next_table_;
@@ -530,6 +607,11 @@ class RecordPass {
       return;
     }
     if (dates) {
+      // A date after the statement's period ends is a due date in a summary, not a row.
+      if (period_ && dates->date > format_date(period_->end)) {
+        finish();
+        return;
+      }
       open_record(line, tokens, *dates);
       return;
     }
@@ -566,7 +648,16 @@ class RecordPass {
     if (!kind) return false;
     finish();
     section_ = std::string(text::trim(line.text));
-    section_sign_ = *kind == vocabulary::SectionKind::kDebit ? -1 : +1;
+    // Text in reading order prints section titles apart from their rows, so they sign nothing
+    // there: its amounts carry their own signs.
+    if (layout_less_) return true;
+    // A card's balances are amounts owed: its charges add to them and its payments and credits
+    // take from them, the other way round from a bank account's withdrawals and deposits.
+    if (card_) {
+      section_sign_ = *kind == vocabulary::SectionKind::kCredit ? -1 : +1;
+    } else {
+      section_sign_ = *kind == vocabulary::SectionKind::kDebit ? -1 : +1;
+    }
     return true;
   }
 
@@ -689,6 +780,8 @@ class RecordPass {
   const std::optional<StatementPeriod>& period_;
   int32_t default_year_;
   BankProfile profile_;
+  bool card_;
+  bool layout_less_;
   std::string_view file_name_;
   std::optional<Table> table_;
   std::optional<Record> record_;
@@ -721,6 +814,15 @@ std::optional<StatementPeriod> period_from_closing_date(const std::vector<Statem
   return std::nullopt;
 }
 
+// Pages printed from a browser's reading view carry their text in reading order, one run per
+// line at the margin: hardly any line has a second cell.
+bool is_layout_less(const std::vector<StatementLine>& lines) {
+  std::size_t multi_cell = 0;
+  for (const StatementLine& line : lines)
+    multi_cell += line.cells.size() > 1 ? 1 : 0;
+  return !lines.empty() && multi_cell * 50 < lines.size();
+}
+
 bool is_card_statement(const std::vector<StatementLine>& lines) {
   for (const StatementLine& line : lines) {
     if (vocabulary::starts_with_any(vocabulary::kCardStatementWords,
@@ -751,7 +853,9 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
     if (facts.period) facts.default_year = facts.period->end.year();
   }
   Balances balances = find_balances(lines, facts.period, facts.default_year);
-  RecordPass pass(facts.period, facts.default_year, profile, file_name);
+  const bool card = is_card_statement(lines);
+  RecordPass pass(facts.period, facts.default_year, profile, card, is_layout_less(lines),
+                  file_name);
   ReadRecords records = pass.run(lines);
   assign_fitids(records.transactions);
 
@@ -792,7 +896,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   if (!metadata.beginning_balance_cents || !metadata.ending_balance_cents) {
     result.warnings.emplace_back(kBalancesMissingWarning);
   }
-  result.warnings.push_back(reading_warning(is_card_statement(lines)));
+  result.warnings.push_back(reading_warning(card));
   if (balances.opening_rows > 1) {
     result.warnings.push_back("This PDF holds " + std::to_string(balances.opening_rows) +
                               " accounts; only the first one was read.");

@@ -204,6 +204,40 @@ std::vector<PageSpan> card_with_summary_row(const std::string& altered) {
   return page.spans();
 }
 
+// A card in reading order: its summary prints a list of labels and then the list of their
+// values, a row marks its posting date with "*", a section title stands apart from the rows it
+// names, legal text mentions column words, and a side panel prints the due date and an amount.
+std::vector<PageSpan> card_summary_as_lists(const std::string& altered) {
+  return reading_view({
+      "Closing Date 01/26/21",
+      "New Balance",
+      "Minimum Payment Due",
+      "$35.09",
+      "$0.70",
+      "Previous Balance",
+      "Payments/Credits",
+      "New Charges",
+      "Fees",
+      "$11.48",
+      "-$11.48",
+      "+$34.14",
+      "+$0.95",
+      "Date Description Amount",
+      "01/12/21* AUTOPAY PAYMENT RECEIVED - THANK YOU",
+      "-$11.48",
+      "Credits",
+      "12/26/20 CHARITY NEW YORK NY",
+      "$15.00",
+      "the date your bank will debit your account may differ from the date above",
+      "01/05/21 BOOKS ONLINE",
+      altered.empty() ? "$19.14" : altered,
+      "01/26/21 ANNUAL MEMBERSHIP FEE $0.95",
+      "Late Payment Warning:",
+      "02/20/21",
+      "$35.09",
+  });
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -238,6 +272,12 @@ const std::vector<Family>& families() {
        400000,
        485000},
       {"card with summary row", card_with_summary_row, "54.00", {-32000, 4240, 4500}, 32000, 8740},
+      {"card summary as lists",
+       card_summary_as_lists,
+       "$19.41",
+       {-1148, 1500, 1914, 95},
+       1148,
+       3509},
   };
   return kFamilies;
 }

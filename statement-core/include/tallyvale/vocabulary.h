@@ -336,6 +336,11 @@ inline constexpr std::string_view kClosingDateLabels[] = {"closing date", "state
 // Words of a summary line that closes the record before it ("Total fees charged").
 inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "subtotal"};
 
+// Short words a header row may print between its column names ("Merchant Name or Transaction
+// Description $ Amount"); any other word in lower case makes the line a sentence.
+inline constexpr std::string_view kHeaderConnectors[] = {
+    "of", "or", "and", "&", "to", "in", "no", "no.", "#", "$", "($)", "/", "-", "per"};
+
 // Words that show a statement is a card's rather than a deposit account's.
 inline constexpr std::string_view kCardStatementWords[] = {
     "minimum payment due", "credit limit",    "credit line",
