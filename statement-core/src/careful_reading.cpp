@@ -13,6 +13,7 @@
 
 #include "tallyvale/amount.h"
 #include "tallyvale/date.h"
+#include "tallyvale/date_order.h"
 #include "tallyvale/description_fields.h"
 #include "tallyvale/fitid.h"
 #include "tallyvale/header_facts.h"
@@ -607,8 +608,9 @@ class RecordPass {
       return;
     }
     if (dates) {
-      // A date after the statement's period ends is a due date in a summary, not a row.
-      if (period_ && dates->date > format_date(period_->end)) {
+      // A date standing alone after the statement's period ends is a due date in a side
+      // panel, not a row.
+      if (dates->tokens == tokens.size() && period_ && dates->date > format_date(period_->end)) {
         finish();
         return;
       }
@@ -795,21 +797,45 @@ class RecordPass {
 
 // --- The statement ----------------------------------------------------------------------------
 
-// Without a printed period, the statement's closing date (its full date printed after a
-// closing-date label) gives one: from the first day of the month before it up to it, so that
-// rows printed without a year take the year they fall in.
-std::optional<StatementPeriod> period_from_closing_date(const std::vector<StatementLine>& lines) {
-  for (const StatementLine& line : lines) {
-    const std::string lower = text::to_lower_ascii(line.text);
-    if (!vocabulary::contains_any(vocabulary::kClosingDateLabels, lower)) continue;
-    for (const Token& token : tokens_of(line)) {
-      const std::optional<CalendarDate> end = parse_date(token.text);
-      if (!end) continue;
-      const bool january = end->month() == 1;
-      const std::optional<CalendarDate> start =
-          make_date(january ? end->year() - 1 : end->year(), january ? 12 : end->month() - 1, 1);
-      if (start) return StatementPeriod{*start, *end};
+std::optional<StatementPeriod> period_ending(const CalendarDate& end) {
+  const bool january = end.month() == 1;
+  const std::optional<CalendarDate> start =
+      make_date(january ? end.year() - 1 : end.year(), january ? 12 : end.month() - 1, 1);
+  if (!start) return std::nullopt;
+  return StatementPeriod{*start, end};
+}
+
+// The closing date beside its label, or in a summary row of labels, under the label's cell.
+std::optional<CalendarDate> closing_date_at(const std::vector<StatementLine>& lines,
+                                            std::size_t index) {
+  const StatementLine& line = lines[index];
+  for (const Token& token : tokens_of(line)) {
+    if (std::optional<CalendarDate> date = parse_date(token.text)) return date;
+  }
+  if (index + 1 >= lines.size() || lines[index + 1].page != line.page) return std::nullopt;
+  for (const LineCell& cell : line.cells) {
+    if (!vocabulary::contains_any(vocabulary::kClosingDateLabels,
+                                  text::to_lower_ascii(cell.text))) {
+      continue;
     }
+    for (const LineCell& below : lines[index + 1].cells) {
+      if (below.x_end < cell.x || below.x > cell.x_end) continue;
+      const std::vector<std::string_view> words = text::split_whitespace(below.text);
+      if (words.empty()) continue;
+      if (std::optional<CalendarDate> date = parse_date(words.front())) return date;
+    }
+  }
+  return std::nullopt;
+}
+
+// Without a printed period, the statement's closing date (its full date printed after a
+// closing-date label or under it) gives one: from the first day of the month before it up to it, so
+// that rows printed without a year take the year they fall in.
+std::optional<StatementPeriod> period_from_closing_date(const std::vector<StatementLine>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string lower = text::to_lower_ascii(lines[i].text);
+    if (!vocabulary::contains_any(vocabulary::kClosingDateLabels, lower)) continue;
+    if (std::optional<CalendarDate> end = closing_date_at(lines, i)) return period_ending(*end);
   }
   return std::nullopt;
 }
@@ -833,18 +859,64 @@ bool is_card_statement(const std::vector<StatementLine>& lines) {
   return false;
 }
 
-std::string reading_warning(bool card) {
+std::string reading_warning(bool day_first, bool card) {
   return std::string("Read by the careful layout reading (") + std::string(kCarefulReadingEngine) +
-         ") because the standard reading did not reconcile; number form: US (month first, "
-         "decimal point); statement type: " +
-         (card ? "credit card (balances as amounts owed)" : "bank account") + ".";
+         ") because the standard reading did not reconcile; number form: " +
+         (day_first ? "day first, decimal point" : "US (month first, decimal point)") +
+         "; statement type: " + (card ? "credit card (balances as amounts owed)" : "bank account") +
+         ".";
+}
+
+// A document that prints its dates day first is read with day and month exchanged in every
+// numeric date, so that one set of date rules reads both orders.
+void put_month_first(LineSet& line_set) {
+  for (StatementLine& line : line_set.lines) {
+    line.text = swap_day_and_month(line.text);
+    for (LineCell& cell : line.cells)
+      cell.text = swap_day_and_month(cell.text);
+  }
+}
+
+// Some PDFs place the cents of an amount as a word of their own ("702 .10"): joined again.
+std::string joined_cents(std::string_view text) {
+  const auto digit_at = [&](std::size_t at) {
+    return at < text.size() && text::is_ascii_digit(text[at]);
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool split = text[i] == ' ' && i > 0 && digit_at(i - 1) && i + 1 < text.size() &&
+                       text[i + 1] == '.' && digit_at(i + 2) && digit_at(i + 3) && !digit_at(i + 4);
+    if (!split) out += text[i];
+  }
+  return out;
+}
+
+void join_split_cents(LineSet& line_set) {
+  for (StatementLine& line : line_set.lines) {
+    line.text = joined_cents(line.text);
+    for (LineCell& cell : line.cells)
+      cell.text = joined_cents(cell.text);
+  }
+}
+
+// The rows' texts as printed again: exchanging twice gives the text back.
+void restore_printed_dates(std::vector<Transaction>& transactions) {
+  for (Transaction& tx : transactions) {
+    tx.raw_date = swap_day_and_month(tx.raw_date);
+    tx.description = swap_day_and_month(tx.description);
+    tx.payee = swap_day_and_month(tx.payee);
+  }
 }
 
 }  // namespace
 
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
                                          std::string_view file_name) {
-  const LineSet line_set = assemble_lines(spans, Orientation::kKeep);
+  LineSet line_set = assemble_lines(spans, Orientation::kKeep);
+  join_split_cents(line_set);
+  const bool day_first = reads_day_first(line_set.lines);
+  if (day_first) put_month_first(line_set);
   const std::vector<StatementLine>& lines = line_set.lines;
   const BankProfile profile = detect_profile(lines);
   HeaderFacts facts = extract_header_facts(lines);
@@ -857,6 +929,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   RecordPass pass(facts.period, facts.default_year, profile, card, is_layout_less(lines),
                   file_name);
   ReadRecords records = pass.run(lines);
+  if (day_first) restore_printed_dates(records.transactions);
   assign_fitids(records.transactions);
 
   // Without a printed closing balance the last printed running balance is the closing one.
@@ -896,7 +969,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   if (!metadata.beginning_balance_cents || !metadata.ending_balance_cents) {
     result.warnings.emplace_back(kBalancesMissingWarning);
   }
-  result.warnings.push_back(reading_warning(card));
+  result.warnings.push_back(reading_warning(day_first, card));
   if (balances.opening_rows > 1) {
     result.warnings.push_back("This PDF holds " + std::to_string(balances.opening_rows) +
                               " accounts; only the first one was read.");

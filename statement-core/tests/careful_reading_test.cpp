@@ -238,6 +238,27 @@ std::vector<PageSpan> card_summary_as_lists(const std::string& altered) {
   });
 }
 
+// A card from abroad in real columns: dates day first, credits in parentheses, the opening
+// balance as a row of the table and the closing one as the amount due.
+std::vector<PageSpan> card_day_first(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{56, "STATEMENT DATE"}, {146, "PAYMENT DUE DATE"}, {238, "TOTAL MINIMUM DUE"}})
+      .row({{68, "01-08-2023"}, {161, "24-08-2023"}, {258, "50.00"}})
+      .skip(20)
+      .row({{52, "TRANSACTION DATE"}, {200, "DESCRIPTION"}, {496, "AMOUNT (SGD)"}})
+      .row({{199, "LAST MONTH'S BALANCE"}, {522, "412.16"}})
+      .row({{58, "02/07"}, {199, "PAYMENT BY INTERNET"}, {520, "(412.16)"}})
+      .row({{58, "13/07"}, {199, "SUNRISE TOAST"}, {330, "SINGAPORE"}, {530, "3.20"}})
+      .row({{58, "22/07"},
+            {199, "DRIVE-THRU"},
+            {330, "SINGAPORE"},
+            {522, altered.empty() ? "238.79" : altered}})
+      .row({{58, "18/07"}, {199, "CASH REBATE"}, {528, "(1.38)"}})
+      .row({{199, "TOTAL"}, {522, "240.61"}})
+      .row({{200, "TOTAL AMOUNT DUE"}, {522, "240.61"}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -272,6 +293,7 @@ const std::vector<Family>& families() {
        400000,
        485000},
       {"card with summary row", card_with_summary_row, "54.00", {-32000, 4240, 4500}, 32000, 8740},
+      {"card day first", card_day_first, "238.97", {-41216, 320, 23879, -138}, 41216, 24061},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",
@@ -357,6 +379,14 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
       "m.pdf");
   EXPECT_EQ(amounts_of(markers), (std::vector<int64_t>{5000, -1000, -500, 500}));
   EXPECT_TRUE(markers.reconciliation.reconciled);
+
+  // Day-first dates are read as such, and printed as they were.
+  const StatementResult abroad = read_statement_carefully(card_day_first(""), "d.pdf");
+  ASSERT_EQ(abroad.transactions.size(), 4u);
+  EXPECT_EQ(abroad.transactions[1].date, "2023-07-13");
+  EXPECT_EQ(abroad.transactions[1].raw_date, "13/07");
+  EXPECT_EQ(abroad.metadata.period_end, "2023-08-01");
+  EXPECT_NE(abroad.warnings.back().find("number form: day first"), std::string::npos);
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
