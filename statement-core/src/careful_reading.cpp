@@ -18,6 +18,7 @@
 #include "tallyvale/fitid.h"
 #include "tallyvale/header_facts.h"
 #include "tallyvale/line_assembly.h"
+#include "tallyvale/number_form.h"
 #include "tallyvale/parse.h"
 #include "tallyvale/profile.h"
 #include "tallyvale/reconcile.h"
@@ -187,10 +188,18 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
 
 // --- Balances by their labels -----------------------------------------------------------------
 
+// The line from its cell `first` on.
+StatementLine from_cell(const StatementLine& line, std::size_t first) {
+  StatementLine rest = line;
+  rest.cells.erase(rest.cells.begin(), rest.cells.begin() + static_cast<std::ptrdiff_t>(first));
+  return rest;
+}
+
 struct Balances {
   std::optional<int64_t> opening;
   std::optional<int64_t> closing;
   uint32_t opening_rows = 0;  // dated opening rows in tables: one per account the file holds
+  uint32_t on_date_labels = 0;
 };
 
 // The text after any leading dates, lower-cased: in-table balance rows print a date first.
@@ -308,18 +317,33 @@ Balances find_balances(const std::vector<StatementLine>& lines,
       target = &balances.opening;
     } else if (vocabulary::is_closing_balance_label(lower, length)) {
       target = &balances.closing;
+    } else if (vocabulary::is_balance_on_date_label(lower, length)) {
+      // Each account prints two: its opening balance and its closing one.
+      if (balances.on_date_labels++ % 2 == 0) ++balances.opening_rows;
+      target = balances.opening ? &balances.closing : &balances.opening;
     }
     if (!target || target->has_value()) return target != nullptr;
-    const std::size_t label_end = dated + word_count(std::string_view(lower).substr(0, length));
+    const std::string_view label = std::string_view(lower).substr(0, length);
+    const std::size_t label_end = dated + word_count(label);
     *target = label_value(lines, i, tokens, label_end, std::string_view(lower).substr(length));
+    if (*target && vocabulary::contains_any(vocabulary::kDebitBalanceWords, label)) {
+      **target = -**target;  // an overdraft
+    }
     return target->has_value();
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<Token> tokens = tokens_of(lines[i]);
     if (tokens.empty()) continue;
     if (take(i, tokens, leading_date_tokens(tokens, period, year))) continue;
+    if (lines[i].cells.size() < 2) continue;
+    // A label may open a later cell of its line, its value after it ("Ref : 006 | Solde ...").
+    if (has_money(lines[i])) {
+      for (std::size_t cell = 1; cell < lines[i].cells.size(); ++cell) {
+        if (take(i, tokens_of(from_cell(lines[i], cell)), 0)) break;
+      }
+      continue;
+    }
     // A horizontal summary: labels in the cells of one line, their values on the next.
-    if (lines[i].cells.size() < 2 || has_money(lines[i])) continue;
     for (const LineCell& cell : lines[i].cells) {
       StatementLine one;
       one.cells = {cell};
@@ -344,6 +368,7 @@ struct Table {
   std::optional<Column> date_column;  // when some other column stands left of it
   bool positioned = false;            // the header's words stand in separate cells, so x decides
   bool skipped = false;               // reward points or daily balances: nothing to read
+  double left = 0;                    // where the header row's first cell starts
 };
 
 bool is_money_role(LayoutRole role) {
@@ -452,6 +477,7 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
   }
   table.skipped = table.skipped || !reads_money;
   table.positioned = words.cells > 1;
+  table.left = line.cells.front().x;
   if (!table.positioned) table.date_column.reset();
   return table;
 }
@@ -584,16 +610,40 @@ class RecordPass {
       // Repeated lines are furniture, except dated rows with amounts that happen to repeat at
       // the same place on several pages.
       if ((line.is_noise && !is_dated_row(line)) || read_title(line)) continue;
-      if (table_ && !table_->skipped) read_line(line);
+      if (table_ && !table_->skipped) read_line(without_margin(line));
     }
     finish();
     return std::move(read_);
   }
 
  private:
+  // Text printed in the page's margin, left of the whole table, is no part of its rows.
+  StatementLine without_margin(const StatementLine& line) const {
+    if (!table_->positioned) return line;
+    std::size_t first = 0;
+    while (first < line.cells.size() && line.cells[first].x_end < table_->left - kColumnSlack)
+      ++first;
+    return first == 0 ? line : from_cell(line, first);
+  }
+
+  // A balance on a date printed in the table: before any row the opening one, after rows the
+  // closing one, which ends the first account.
+  bool read_balance_on_date(const StatementLine& line) {
+    for (const LineCell& cell : line.cells) {
+      std::size_t label_length = 0;
+      if (!vocabulary::is_balance_on_date_label(text::to_lower_ascii(cell.text), label_length)) {
+        continue;
+      }
+      finish();
+      account_closed_ = !read_.transactions.empty();
+      return true;
+    }
+    return false;
+  }
+
   void read_line(const StatementLine& line) {
     const std::vector<Token> tokens = tokens_of(line);
-    if (tokens.empty()) return;
+    if (tokens.empty() || read_balance_on_date(line)) return;
     const std::optional<RowDateRead> dates = leading_dates(tokens, period_, default_year_);
     const std::string lower = undated_lower(tokens, dates ? dates->tokens : 0);
     std::size_t label_length = 0;
@@ -859,21 +909,45 @@ bool is_card_statement(const std::vector<StatementLine>& lines) {
   return false;
 }
 
-std::string reading_warning(bool day_first, bool card) {
+std::string reading_warning(bool day_first, bool decimal_comma, bool card) {
+  const std::string number_form =
+      !day_first && !decimal_comma ? "US (month first, decimal point)"
+                                   : std::string(day_first ? "day first" : "month first") + ", " +
+                                         (decimal_comma ? "decimal comma" : "decimal point");
   return std::string("Read by the careful layout reading (") + std::string(kCarefulReadingEngine) +
-         ") because the standard reading did not reconcile; number form: " +
-         (day_first ? "day first, decimal point" : "US (month first, decimal point)") +
+         ") because the standard reading did not reconcile; number form: " + number_form +
          "; statement type: " + (card ? "credit card (balances as amounts owed)" : "bank account") +
          ".";
 }
 
-// A document that prints its dates day first is read with day and month exchanged in every
-// numeric date, so that one set of date rules reads both orders.
-void put_month_first(LineSet& line_set) {
+// Words printed up the margin (a reference running beside the rows) come as spans far taller
+// than wide; assembled with the rows they would join one of them.
+std::vector<PageSpan> without_vertical_text(const std::vector<PageSpan>& spans) {
+  std::vector<PageSpan> kept;
+  kept.reserve(spans.size());
+  for (const PageSpan& span : spans) {
+    const bool vertical = span.width > 0 && span.text.size() > 3 && span.height > 3 * span.width;
+    if (!vertical) kept.push_back(span);
+  }
+  return kept;
+}
+
+using TextRewrite = std::string (*)(std::string_view);
+
+void rewrite_lines(LineSet& line_set, TextRewrite rewrite) {
   for (StatementLine& line : line_set.lines) {
-    line.text = swap_day_and_month(line.text);
+    line.text = rewrite(line.text);
     for (LineCell& cell : line.cells)
-      cell.text = swap_day_and_month(cell.text);
+      cell.text = rewrite(cell.text);
+  }
+}
+
+// The rows' texts as printed again: each exchange, made twice, gives the text back.
+void rewrite_rows(std::vector<Transaction>& transactions, TextRewrite rewrite) {
+  for (Transaction& tx : transactions) {
+    tx.raw_date = rewrite(tx.raw_date);
+    tx.description = rewrite(tx.description);
+    tx.payee = rewrite(tx.payee);
   }
 }
 
@@ -892,31 +966,18 @@ std::string joined_cents(std::string_view text) {
   return out;
 }
 
-void join_split_cents(LineSet& line_set) {
-  for (StatementLine& line : line_set.lines) {
-    line.text = joined_cents(line.text);
-    for (LineCell& cell : line.cells)
-      cell.text = joined_cents(cell.text);
-  }
-}
-
-// The rows' texts as printed again: exchanging twice gives the text back.
-void restore_printed_dates(std::vector<Transaction>& transactions) {
-  for (Transaction& tx : transactions) {
-    tx.raw_date = swap_day_and_month(tx.raw_date);
-    tx.description = swap_day_and_month(tx.description);
-    tx.payee = swap_day_and_month(tx.payee);
-  }
-}
-
 }  // namespace
 
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
                                          std::string_view file_name) {
-  LineSet line_set = assemble_lines(spans, Orientation::kKeep);
-  join_split_cents(line_set);
+  LineSet line_set = assemble_lines(without_vertical_text(spans), Orientation::kKeep);
+  rewrite_lines(line_set, joined_cents);
+  // Dates printed day first and cents after a comma are read in the US forms, with day and
+  // month, or dot and comma, exchanged in every such word; the rows get their texts back.
   const bool day_first = reads_day_first(line_set.lines);
-  if (day_first) put_month_first(line_set);
+  const bool decimal_comma = reads_decimal_comma(line_set.lines);
+  if (day_first) rewrite_lines(line_set, swap_day_and_month);
+  if (decimal_comma) rewrite_lines(line_set, swap_decimal_marks);
   const std::vector<StatementLine>& lines = line_set.lines;
   const BankProfile profile = detect_profile(lines);
   HeaderFacts facts = extract_header_facts(lines);
@@ -929,7 +990,8 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   RecordPass pass(facts.period, facts.default_year, profile, card, is_layout_less(lines),
                   file_name);
   ReadRecords records = pass.run(lines);
-  if (day_first) restore_printed_dates(records.transactions);
+  if (day_first) rewrite_rows(records.transactions, swap_day_and_month);
+  if (decimal_comma) rewrite_rows(records.transactions, swap_decimal_marks);
   assign_fitids(records.transactions);
 
   // Without a printed closing balance the last printed running balance is the closing one.
@@ -969,7 +1031,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   if (!metadata.beginning_balance_cents || !metadata.ending_balance_cents) {
     result.warnings.emplace_back(kBalancesMissingWarning);
   }
-  result.warnings.push_back(reading_warning(day_first, card));
+  result.warnings.push_back(reading_warning(day_first, decimal_comma, card));
   if (balances.opening_rows > 1) {
     result.warnings.push_back("This PDF holds " + std::to_string(balances.opening_rows) +
                               " accounts; only the first one was read.");

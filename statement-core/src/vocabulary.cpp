@@ -152,4 +152,8 @@ bool is_closing_balance_label(std::string_view lower_text, std::size_t& label_le
   return starts_with_label(kClosingBalanceLabels, lower_text, label_length);
 }
 
+bool is_balance_on_date_label(std::string_view lower_text, std::size_t& label_length) {
+  return starts_with_label(kBalanceOnDateLabels, lower_text, label_length);
+}
+
 }  // namespace tallyvale::vocabulary

@@ -259,6 +259,50 @@ std::vector<PageSpan> card_day_first(const std::string& altered) {
   return page.spans();
 }
 
+// A French current account: dates day first, cents after a comma with dots between
+// thousands, the balance on a date before the rows and after them, margin text beside the rows
+// (a digit, and a reference printed upwards), and a savings account after the first one.
+std::vector<PageSpan> french_account(const std::string& altered) {
+  SpanBuilder page;
+  const std::vector<testing::Cell> header = {{63, "Date"},
+                                             {98, "Date valeur"},
+                                             {161, "Op\xC3\xA9ration"},
+                                             {416,
+                                              "D\xC3\xA9"
+                                              "bit euros"},
+                                             {487,
+                                              "Cr\xC3\xA9"
+                                              "dit euros"}};
+  page.row({{48, "RELEVE ET INFORMATIONS BANCAIRES"}})
+      .row(header)
+      .row({{158, "SOLDE CREDITEUR AU 02/06/2014"}, {510, "1.715,64"}})
+      .row({{52, "02/06/2014"}, {100, "02/06/2014"}, {148, "RETRAIT DAB 2905"}, {440, "30,00"}})
+      .row({{148, "CR CENTRE EST"}, {221, "CARTE 02892630"}})
+      .row({{4, "2"},
+            {52, "13/06/2014"},
+            {100, "13/06/2014"},
+            {148, "VIR ENTREPRISES HABITAT"},
+            {510, "1.900,00"}})
+      .row({{52, "27/06/2014"},
+            {100, "27/06/2014"},
+            {148, "PAIEMENT CB 2606 7,58 USD"},
+            {440, altered.empty() ? "5,59" : altered}})
+      .row({{62,
+             "R\xC3\xA9"
+             "f : 006"},
+            {168, "SOLDE CREDITEUR AU 30/06/2014"},
+            {512, "3.580,05"}})
+      .skip(20)
+      .row(header)
+      .row({{152, "SOLDE CREDITEUR AU 02/06/2014"}, {503, "6.200,00"}})
+      .row({{52, "19/06/2014"}, {100, "16/06/2014"}, {148, "VIR AVANT DEPART"}, {428, "1.000,00"}});
+  std::vector<PageSpan> spans = page.spans();
+  const auto paid = std::find_if(spans.begin(), spans.end(),
+                                 [](const PageSpan& span) { return span.text == "27/06/2014"; });
+  spans.push_back(PageSpan{1, 4.2, paid->y + 2, 13.3, 168.3, "HT.20140701.063716.0012"});
+  return spans;
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -294,6 +338,7 @@ const std::vector<Family>& families() {
        485000},
       {"card with summary row", card_with_summary_row, "54.00", {-32000, 4240, 4500}, 32000, 8740},
       {"card day first", card_day_first, "238.97", {-41216, 320, 23879, -138}, 41216, 24061},
+      {"French account", french_account, "5,95", {-3000, 190000, -559}, 171564, 358005},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",
@@ -387,6 +432,16 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_EQ(abroad.transactions[1].raw_date, "13/07");
   EXPECT_EQ(abroad.metadata.period_end, "2023-08-01");
   EXPECT_NE(abroad.warnings.back().find("number form: day first"), std::string::npos);
+
+  // Amounts in descriptions are printed as they were, with their commas.
+  const StatementResult french = read_statement_carefully(french_account(""), "f.pdf");
+  ASSERT_EQ(french.transactions.size(), 3u);
+  EXPECT_EQ(french.transactions[0].description, "RETRAIT DAB 2905 CR CENTRE EST CARTE 02892630");
+  EXPECT_EQ(french.transactions[1].description, "VIR ENTREPRISES HABITAT");
+  EXPECT_EQ(french.transactions[2].description, "PAIEMENT CB 2606 7,58 USD");
+  EXPECT_NE(french.warnings.end()[-2].find("number form: day first, decimal comma"),
+            std::string::npos);
+  EXPECT_EQ(french.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");

@@ -309,19 +309,32 @@ inline constexpr std::string_view kOpeningBalanceLabels[] = {"beginning balance"
                                                              "solde pr\xC3\xA9"
                                                              "c\xC3\xA9"
                                                              "dent",
+                                                             "solde pr\xC3\x89"
+                                                             "c\xC3\x89"
+                                                             "dent",
+                                                             "solde precedent",
                                                              "ancien solde"};
-inline constexpr std::string_view kClosingBalanceLabels[] = {"ending balance",
-                                                             "closing balance",
-                                                             "new balance",
-                                                             "total amount due",
-                                                             "statement balance",
-                                                             "balance carried forward",
-                                                             "carried forward",
-                                                             "nouveau solde",
-                                                             "solde cr\xC3\xA9"
-                                                             "diteur au",
-                                                             "solde d\xC3\xA9"
-                                                             "biteur au"};
+inline constexpr std::string_view kClosingBalanceLabels[] = {
+    "ending balance",    "closing balance",         "new balance",     "total amount due",
+    "statement balance", "balance carried forward", "carried forward", "nouveau solde"};
+// French statements print the balance on a date ("Solde créditeur au 02/06/2014") both before
+// the rows and after them: the first is the opening balance, the next the closing one. A
+// debit balance is an overdraft.
+inline constexpr std::string_view kBalanceOnDateLabels[] = {"solde crediteur au",
+                                                            "solde cr\xC3\xA9"
+                                                            "diteur au",
+                                                            "solde cr\xC3\x89"
+                                                            "diteur au",
+                                                            "solde debiteur au",
+                                                            "solde d\xC3\xA9"
+                                                            "biteur au",
+                                                            "solde d\xC3\x89"
+                                                            "biteur au"};
+inline constexpr std::string_view kDebitBalanceWords[] = {"debiteur",
+                                                          "d\xC3\xA9"
+                                                          "biteur",
+                                                          "d\xC3\x89"
+                                                          "biteur"};
 // Words that make a balance label something else ("average ending balance").
 inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily", "minimum"};
 
@@ -339,7 +352,11 @@ inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "
 // Short words a header row may print between its column names ("Merchant Name or Transaction
 // Description $ Amount"); any other word in lower case makes the line a sentence.
 inline constexpr std::string_view kHeaderConnectors[] = {
-    "of", "or", "and", "&", "to", "in", "no", "no.", "#", "$", "($)", "/", "-", "per"};
+    "of",    "or",  "and",          "&",
+    "to",    "in",  "no",           "no.",
+    "#",     "$",   "($)",          "/",
+    "-",     "per", "en",           "valeur",
+    "euros", "eur", "\xE2\x82\xAC", "(\xE2\x82\xAC)"};
 
 // Words that show a statement is a card's rather than a deposit account's.
 inline constexpr std::string_view kCardStatementWords[] = {
@@ -349,6 +366,7 @@ inline constexpr std::string_view kCardStatementWords[] = {
 std::optional<LayoutRole> layout_role_of(std::string_view lower_word);
 bool is_opening_balance_label(std::string_view lower_text, std::size_t& label_length);
 bool is_closing_balance_label(std::string_view lower_text, std::size_t& label_length);
+bool is_balance_on_date_label(std::string_view lower_text, std::size_t& label_length);
 
 // --- Matching --------------------------------------------------------------------------------
 

@@ -1,0 +1,62 @@
+// Decimal commas are recognised from the document's amounts together and exchanged word by word.
+#include "tallyvale/number_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tallyvale {
+namespace {
+
+std::vector<StatementLine> lines_of(const std::vector<std::string>& texts) {
+  std::vector<StatementLine> lines;
+  for (const std::string& text : texts) {
+    StatementLine line;
+    line.cells.push_back(LineCell{text, 40, 300, 0, 9});
+    line.text = text;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ReadsDecimalComma, DecidesFromEveryAmount) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool decimal_comma;
+  };
+  const Case cases[] = {
+      {"comma cents and dot groups", {"SOLDE 2.230,11", "CB LYON 13,30"}, true},
+      {"a signed amount", {"Solde au 01/03/20 -372,68"}, true},
+      {"US amounts", {"BALANCE 1,234.56", "FEE 13.30"}, false},
+      {"one decimal point is enough to stay US", {"CB 13,30", "FEE 13.30"}, false},
+      {"no amounts with cents", {"REF 1,234", "PAGE 1.2"}, false},
+      {"dates and references are no amounts", {"02/06/2014", "HT.20140701.063716"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reads_decimal_comma(lines_of(c.lines)), c.decimal_comma);
+  }
+}
+
+TEST(SwapDecimalMarks, ExchangesAmountWordsOnlyAndTwiceGivesTheTextBack) {
+  struct Case {
+    std::string text;
+    std::string swapped;
+  };
+  const Case cases[] = {
+      {"SOLDE 2.230,11", "SOLDE 2,230.11"},
+      {"VIR -1.200.000,00 LOYER", "VIR -1,200,000.00 LOYER"},
+      {"CB 0506 13,30", "CB 0506 13.30"},
+      {"HT.20140701.063716 0,119€ 1.2345,00", "HT.20140701.063716 0,119€ 1.2345,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(swap_decimal_marks(c.text), c.swapped);
+    EXPECT_EQ(swap_decimal_marks(c.swapped), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace tallyvale
