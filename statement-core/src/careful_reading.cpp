@@ -68,7 +68,7 @@ struct Money {
 
 // "CR" or "DR" printed as a word of its own after an amount, or on the line under it.
 std::optional<int8_t> credit_debit_marker(std::string_view token) {
-  const std::string word = text::to_lower_ascii(token);
+  const std::string word = text::to_lower_letters(token);
   if (word == "cr" || word == "cr.") return +1;
   if (word == "dr" || word == "dr.") return -1;
   return std::nullopt;
@@ -143,9 +143,9 @@ std::string header_word(std::string_view token) {
   std::string word;
   for (char c : token) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || byte >= 0x80 || c == '\'') word += text::to_lower_ascii(c);
+    if (std::isalnum(byte) || byte >= 0x80 || c == '\'') word += c;
   }
-  return word;
+  return text::to_lower_letters(word);
 }
 
 struct RowDateRead {
@@ -173,8 +173,13 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
     }
     if (!date && tokens[at].text.find_first_of("/-.") != std::string_view::npos) {
       // Some cards mark the rows dated by posting rather than by sale: "01/12/21*".
-      std::string_view one = tokens[at].text;
-      if (one.size() > 1 && one.back() == '*') one.remove_suffix(1);
+      std::string one(tokens[at].text);
+      if (one.size() > 1 && one.back() == '*') one.pop_back();
+      // Dots between all three parts, as in "18.06.2015", separate them as slashes do.
+      if (std::count(one.begin(), one.end(), '.') == 2 &&
+          one.find_first_of("/-") == std::string::npos) {
+        std::replace(one.begin(), one.end(), '.', '/');
+      }
       date = parse_row_date(one, period, default_year);
       used = 1;
     }
@@ -204,7 +209,7 @@ struct Balances {
 
 // The text after any leading dates, lower-cased: in-table balance rows print a date first.
 std::string undated_lower(const std::vector<Token>& tokens, std::size_t dated_tokens) {
-  return text::to_lower_ascii(join_tokens(tokens, dated_tokens, tokens.size()));
+  return text::to_lower_letters(join_tokens(tokens, dated_tokens, tokens.size()));
 }
 
 bool is_label_only(std::string_view rest) {
@@ -412,7 +417,7 @@ bool reads_as_header(const std::vector<Token>& tokens) {
   for (const Token& token : tokens) {
     const char first = token.text.front();
     if (first < 'a' || first > 'z') continue;
-    const std::string lower = text::to_lower_ascii(token.text);
+    const std::string lower = text::to_lower_letters(token.text);
     if (std::find(std::begin(vocabulary::kHeaderConnectors),
                   std::end(vocabulary::kHeaderConnectors),
                   lower) != std::end(vocabulary::kHeaderConnectors)) {
@@ -436,7 +441,7 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
   const StatementLine& line = lines[index];
   if (!reads_as_header(tokens_of(line)) || has_money(line)) return std::nullopt;
   // "New Balance" is a label whose value is printed elsewhere, not a table.
-  const std::string lower = text::to_lower_ascii(line.text);
+  const std::string lower = text::to_lower_letters(line.text);
   std::size_t label_length = 0;
   if (vocabulary::is_opening_balance_label(lower, label_length) ||
       vocabulary::is_closing_balance_label(lower, label_length)) {
@@ -631,7 +636,7 @@ class RecordPass {
   bool read_balance_on_date(const StatementLine& line) {
     for (const LineCell& cell : line.cells) {
       std::size_t label_length = 0;
-      if (!vocabulary::is_balance_on_date_label(text::to_lower_ascii(cell.text), label_length)) {
+      if (!vocabulary::is_balance_on_date_label(text::to_lower_letters(cell.text), label_length)) {
         continue;
       }
       finish();
@@ -688,7 +693,7 @@ class RecordPass {
   // holds no transactions (daily balances), which is skipped up to the next header after it.
   bool read_title(const StatementLine& line) {
     if (has_money(line) || leading_dates(tokens_of(line), period_, default_year_)) return false;
-    const std::string lower = text::to_lower_ascii(text::trim(line.text));
+    const std::string lower = text::to_lower_letters(text::trim(line.text));
     if (lower.size() <= kMaxTitleBytes &&
         vocabulary::starts_with_any(vocabulary::kSkippedTableTitles, lower)) {
       finish();
@@ -758,7 +763,7 @@ class RecordPass {
 
   // A line under a record: its amounts when the dated line had none, and more description.
   void continue_record(const StatementLine& line, const std::vector<Token>& tokens) {
-    if (!record_ || vocabulary::is_non_continuation_line(text::to_lower_ascii(line.text))) return;
+    if (!record_ || vocabulary::is_non_continuation_line(text::to_lower_letters(line.text))) return;
     if (++record_->continuation_lines > kMaxContinuationLines) {
       finish();
       return;
@@ -865,7 +870,7 @@ std::optional<CalendarDate> closing_date_at(const std::vector<StatementLine>& li
   if (index + 1 >= lines.size() || lines[index + 1].page != line.page) return std::nullopt;
   for (const LineCell& cell : line.cells) {
     if (!vocabulary::contains_any(vocabulary::kClosingDateLabels,
-                                  text::to_lower_ascii(cell.text))) {
+                                  text::to_lower_letters(cell.text))) {
       continue;
     }
     for (const LineCell& below : lines[index + 1].cells) {
@@ -883,7 +888,7 @@ std::optional<CalendarDate> closing_date_at(const std::vector<StatementLine>& li
 // that rows printed without a year take the year they fall in.
 std::optional<StatementPeriod> period_from_closing_date(const std::vector<StatementLine>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string lower = text::to_lower_ascii(lines[i].text);
+    const std::string lower = text::to_lower_letters(lines[i].text);
     if (!vocabulary::contains_any(vocabulary::kClosingDateLabels, lower)) continue;
     if (std::optional<CalendarDate> end = closing_date_at(lines, i)) return period_ending(*end);
   }
@@ -902,7 +907,7 @@ bool is_layout_less(const std::vector<StatementLine>& lines) {
 bool is_card_statement(const std::vector<StatementLine>& lines) {
   for (const StatementLine& line : lines) {
     if (vocabulary::starts_with_any(vocabulary::kCardStatementWords,
-                                    text::to_lower_ascii(line.text))) {
+                                    text::to_lower_letters(line.text))) {
       return true;
     }
   }

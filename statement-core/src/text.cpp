@@ -104,6 +104,34 @@ std::string to_lower_ascii(std::string_view s) {
   return out;
 }
 
+std::string to_lower_letters(std::string_view s) {
+  std::string out(s);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(out[i]);
+    if (lead < 0x80) {
+      out[i] = to_lower_ascii(out[i]);
+      continue;
+    }
+    // Only two-byte letters change; any other byte of a sequence is never 0xC3 or 0xD0.
+    if ((lead != 0xC3 && lead != 0xD0) || i + 1 >= out.size()) continue;
+    const auto next = static_cast<unsigned char>(out[i + 1]);
+    if (next < 0x80 || next > 0xBF) continue;  // not a sequence
+    if (lead == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) {
+      out[i + 1] = static_cast<char>(next + 0x20);  // À..Þ but × -> à..þ
+    } else if (lead == 0xD0 && next >= 0x90 && next <= 0x9F) {
+      out[i + 1] = static_cast<char>(next + 0x20);  // А..П -> а..п
+    } else if (lead == 0xD0 && next >= 0xA0 && next <= 0xAF) {
+      out[i] = static_cast<char>(0xD1);  // Р..Я -> р..я
+      out[i + 1] = static_cast<char>(next - 0x20);
+    } else if (lead == 0xD0 && next == 0x81) {
+      out[i] = static_cast<char>(0xD1);  // Ё -> ё
+      out[i + 1] = static_cast<char>(0x91);
+    }
+    ++i;
+  }
+  return out;
+}
+
 std::string to_upper_ascii(std::string_view s) {
   std::string out(s);
   for (char& c : out)

@@ -303,6 +303,22 @@ std::vector<PageSpan> french_account(const std::string& altered) {
   return spans;
 }
 
+// A Russian account: labels and headers in Cyrillic capitals, dates with dots, and a currency
+// code after each balance.
+std::vector<PageSpan> russian_account(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{14, "Выписка"}})
+      .row({{22, "Счёт: текущий"}, {358, "Входящий остаток на 18.06.2015"}, {527, "6.40 RUB"}})
+      .row({{22, "Дата"}, {84, "Плательщик / Получатель"}, {284, "Операция"}, {509, "Сумма (RUB)"}})
+      .row({{22, "17.06.2015"}, {84, "IVANOV PETR"}, {284, "Перевод"}, {547, "-1.00"}})
+      .row({{22, "18.06.2015"},
+            {84, "IVANOV PETR"},
+            {284, "Возврат"},
+            {550, altered.empty() ? "3.00" : altered}})
+      .row({{303, "ИСХОДЯЩИЙ ОСТАТОК НА 18.06.2015"}, {527, "8.40 RUB"}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -339,6 +355,7 @@ const std::vector<Family>& families() {
       {"card with summary row", card_with_summary_row, "54.00", {-32000, 4240, 4500}, 32000, 8740},
       {"card day first", card_day_first, "238.97", {-41216, 320, 23879, -138}, 41216, 24061},
       {"French account", french_account, "5,95", {-3000, 190000, -559}, 171564, 358005},
+      {"Russian account", russian_account, "3.01", {-100, 300}, 640, 840},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",

@@ -65,6 +65,17 @@ TEST(CaseInsensitive, ComparesAsciiLettersOnly) {
   EXPECT_EQ(find_ignore_case("ab", "abc"), std::string_view::npos);
 }
 
+TEST(ToLowerLetters, LowersLatinAndCyrillicCapitalsInPlace) {
+  EXPECT_EQ(text::to_lower_letters("SOLDE CR\xC3\x89"
+                                   "DITEUR"),
+            "solde cr\xC3\xA9"
+            "diteur");
+  EXPECT_EQ(text::to_lower_letters("\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4 \xD0\xAF \xD0\x81"),
+            "\xD0\xB2\xD1\x85\xD0\xBE\xD0\xB4 \xD1\x8F \xD1\x91");  // "Вход Я Ё"
+  EXPECT_EQ(text::to_lower_letters("2 \xC3\x97 3 \xE2\x82\xACX"), "2 \xC3\x97 3 \xE2\x82\xACx");
+  EXPECT_EQ(text::to_lower_letters("CUT \xD0"), "cut \xD0");
+}
+
 TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
   struct Case {
     std::string_view bytes;

@@ -34,6 +34,9 @@ char to_lower_ascii(char c);
 char to_upper_ascii(char c);
 std::string to_lower_ascii(std::string_view s);
 std::string to_upper_ascii(std::string_view s);
+// Capital letters of ASCII, Latin-1 ("É") and Cyrillic ("Д") in small letters; every letter
+// keeps its byte length, and every other byte stays.
+std::string to_lower_letters(std::string_view s);
 
 bool starts_with_ignore_case(std::string_view s, std::string_view prefix);
 bool ends_with_ignore_case(std::string_view s, std::string_view suffix);

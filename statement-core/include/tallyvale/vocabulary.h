@@ -265,6 +265,12 @@ inline constexpr LayoutHeaderWord kLayoutHeaderWords[] = {
      "ration",
      LayoutRole::kDescription},
     {"operation", LayoutRole::kDescription},
+    {"\xD0\xB4\xD0\xB0\xD1\x82\xD0\xB0", LayoutRole::kDate},  // дата
+    {"\xD0\xBE\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB0\xD1\x86\xD0\xB8\xD1\x8F",
+     LayoutRole::kDescription},  // операция
+    {"\xD0\xBF\xD0\xBB\xD0\xB0\xD1\x82\xD0\xB5\xD0\xBB\xD1\x8C\xD1\x89\xD0\xB8\xD0\xBA",
+     LayoutRole::kDescription},                                         // плательщик
+    {"\xD1\x81\xD1\x83\xD0\xBC\xD0\xBC\xD0\xB0", LayoutRole::kAmount},  // сумма
     {"check", LayoutRole::kReference},
     {"cheque", LayoutRole::kReference},
     {"ref", LayoutRole::kReference},
@@ -297,43 +303,50 @@ inline constexpr LayoutHeaderWord kLayoutHeaderWords[] = {
 
 // Labels of the balance a statement starts from and ends with, compared with the start of a
 // line (after any dates printed before them).
-inline constexpr std::string_view kOpeningBalanceLabels[] = {"beginning balance",
-                                                             "balance forward",
-                                                             "previous balance",
-                                                             "opening balance",
-                                                             "balance brought forward",
-                                                             "brought forward",
-                                                             "last month's balance",
-                                                             "starting balance",
-                                                             "previous statement balance",
-                                                             "solde pr\xC3\xA9"
-                                                             "c\xC3\xA9"
-                                                             "dent",
-                                                             "solde pr\xC3\x89"
-                                                             "c\xC3\x89"
-                                                             "dent",
-                                                             "solde precedent",
-                                                             "ancien solde"};
+inline constexpr std::string_view kOpeningBalanceLabels[] = {
+    "beginning balance",
+    "balance forward",
+    "previous balance",
+    "opening balance",
+    "balance brought forward",
+    "brought forward",
+    "last month's balance",
+    "starting balance",
+    "previous statement balance",
+    "solde pr\xC3\xA9"
+    "c\xC3\xA9"
+    "dent",
+    "solde precedent",
+    "ancien solde",
+    "\xD0\xB2\xD1\x85\xD0\xBE\xD0\xB4\xD1\x8F\xD1\x89\xD0\xB8\xD0\xB9 "
+    "\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0\xD1\x82\xD0\xBE\xD0\xBA",  // входящий остаток
+};
 inline constexpr std::string_view kClosingBalanceLabels[] = {
-    "ending balance",    "closing balance",         "new balance",     "total amount due",
-    "statement balance", "balance carried forward", "carried forward", "nouveau solde"};
+    "ending balance",
+    "closing balance",
+    "new balance",
+    "total amount due",
+    "your total amount due",
+    "statement balance",
+    "balance carried forward",
+    "carried forward",
+    "nouveau solde",
+    "\xD0\xB8\xD1\x81\xD1\x85\xD0\xBE\xD0\xB4\xD1\x8F\xD1\x89\xD0\xB8\xD0\xB9 "
+    "\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0\xD1\x82\xD0\xBE\xD0\xBA",  // исходящий остаток
+};
 // French statements print the balance on a date ("Solde créditeur au 02/06/2014") both before
 // the rows and after them: the first is the opening balance, the next the closing one. A
 // debit balance is an overdraft.
-inline constexpr std::string_view kBalanceOnDateLabels[] = {"solde crediteur au",
-                                                            "solde cr\xC3\xA9"
-                                                            "diteur au",
-                                                            "solde cr\xC3\x89"
-                                                            "diteur au",
-                                                            "solde debiteur au",
-                                                            "solde d\xC3\xA9"
-                                                            "biteur au",
-                                                            "solde d\xC3\x89"
-                                                            "biteur au"};
+inline constexpr std::string_view kBalanceOnDateLabels[] = {
+    "solde crediteur au",
+    "solde cr\xC3\xA9"
+    "diteur au",
+    "solde debiteur au",
+    "solde d\xC3\xA9"
+    "biteur au",
+};
 inline constexpr std::string_view kDebitBalanceWords[] = {"debiteur",
                                                           "d\xC3\xA9"
-                                                          "biteur",
-                                                          "d\xC3\x89"
                                                           "biteur"};
 // Words that make a balance label something else ("average ending balance").
 inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily", "minimum"};
