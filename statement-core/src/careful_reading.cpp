@@ -169,6 +169,12 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
       if (text::parse_digits<uint32_t>(tokens[at + 1].text) && month_from_name(tokens[at].text)) {
         date = parse_row_date(two, period, default_year);
         used = 2;
+      } else if (text::parse_digits<uint32_t>(tokens[at].text) &&
+                 month_from_name(tokens[at + 1].text)) {
+        // "7 May", as British and other statements print it.
+        date = parse_row_date(std::string(tokens[at + 1].text) + " " + std::string(tokens[at].text),
+                              period, default_year);
+        used = 2;
       }
     }
     if (!date && tokens[at].text.find_first_of("/-.") != std::string_view::npos) {
@@ -517,11 +523,19 @@ void assign(RecordMoney& money, LayoutRole role, const ParsedAmount& value) {
   }
 }
 
+// How far an amount's centre may stand outside its column's header and still be in it.
+constexpr double kMoneyColumnReach = 20;
+
+// The money column an amount stands under; none for an amount inside the description ("Fee of
+// £0.18"), far from every money column.
 const Column* nearest_column(const Table& table, const Money& money) {
   const Column* best = nullptr;
   double best_distance = 0;
   const double centre = (money.x + money.x_end) / 2;
   for (const Column& column : table.money_columns) {
+    if (centre < column.x - kMoneyColumnReach || centre > column.x_end + kMoneyColumnReach) {
+      continue;
+    }
     const double distance = std::abs((column.x + column.x_end) / 2 - centre);
     if (!best || distance < best_distance) {
       best = &column;
@@ -578,9 +592,10 @@ struct Record {
   int section_sign = +1;
   RecordMoney money;
   uint32_t continuation_lines = 0;
+  bool carried_date = false;  // printed without a date under a record of the same day
 };
 
-constexpr uint32_t kMaxContinuationLines = 3;
+constexpr uint32_t kMaxContinuationLines = 4;
 // Longer lines are sentences that mention a title's words, not titles.
 constexpr std::size_t kMaxTitleBytes = 60;
 // How far a date may stand outside its header word and still be in its column.
@@ -654,6 +669,10 @@ class RecordPass {
     std::size_t label_length = 0;
     if (vocabulary::is_opening_balance_label(lower, label_length)) {
       finish();
+      return;
+    }
+    if (vocabulary::starts_with_any(vocabulary::kInterimBalanceLabels, lower)) {
+      finish();  // a page's running balance carried over to the next, no row
       return;
     }
     if (vocabulary::is_closing_balance_label(lower, label_length)) {
@@ -742,7 +761,7 @@ class RecordPass {
   void open_record(const StatementLine& line, const std::vector<Token>& tokens,
                    const RowDateRead& dates, std::optional<std::size_t> date_token = {}) {
     finish();
-    const TrailingMoney money = trailing_money(tokens, dates.tokens);
+    const TrailingMoney money = row_money(tokens, dates.tokens);
     Record record;
     record.page = line.page;
     record.line_index = line.line_index;
@@ -764,10 +783,6 @@ class RecordPass {
   // A line under a record: its amounts when the dated line had none, and more description.
   void continue_record(const StatementLine& line, const std::vector<Token>& tokens) {
     if (!record_ || vocabulary::is_non_continuation_line(text::to_lower_letters(line.text))) return;
-    if (++record_->continuation_lines > kMaxContinuationLines) {
-      finish();
-      return;
-    }
     if (tokens.size() == 1) {
       if (const std::optional<int8_t> marker = credit_debit_marker(tokens[0].text)) {
         if (record_->money.amount && !record_->money.amount->sign_marked) {
@@ -776,7 +791,20 @@ class RecordPass {
         return;
       }
     }
-    const TrailingMoney money = trailing_money(tokens, 0);
+    // In a table of columns, the lines after a complete record are the next record of the same
+    // day, as statements print a date once for all of the day's rows.
+    if (record_->money.any() && table_->positioned) {
+      Record next = carried_date_record(line);
+      finish();
+      record_ = std::move(next);
+      continue_record(line, tokens);
+      return;
+    }
+    if (++record_->continuation_lines > kMaxContinuationLines) {
+      finish();
+      return;
+    }
+    const TrailingMoney money = row_money(tokens, 0);
     if (!money.amounts.empty()) {
       if (record_->money.any()) return;  // a subtotal printed under a complete record
       record_->money = resolve_money(*table_, money.amounts);
@@ -785,6 +813,29 @@ class RecordPass {
     if (more.empty()) return;
     if (!record_->description.empty()) record_->description += ' ';
     record_->description += more;
+  }
+
+  // The amounts that end a line and stand in money columns; an amount ending the description
+  // ("Fee of 0.18") stays part of its text.
+  TrailingMoney row_money(const std::vector<Token>& tokens, std::size_t begin) const {
+    TrailingMoney money = trailing_money(tokens, begin);
+    if (!table_->positioned) return money;
+    while (!money.amounts.empty() && !nearest_column(*table_, money.amounts.front())) {
+      money.amounts.erase(money.amounts.begin());
+      money.text_end = money.amounts.empty() ? tokens.size() : money.amounts.front().first_token;
+    }
+    return money;
+  }
+
+  Record carried_date_record(const StatementLine& line) const {
+    Record next;
+    next.page = line.page;
+    next.line_index = line.line_index;
+    next.date = record_->date;
+    next.section = section_;
+    next.section_sign = section_sign_;
+    next.carried_date = true;
+    return next;
   }
 
   std::optional<int64_t> amount_of(const Record& record) const {
@@ -807,6 +858,15 @@ class RecordPass {
     Record record = std::move(*record_);
     record_.reset();
     const std::optional<int64_t> amount = amount_of(record);
+    if (!amount && record.carried_date) {
+      // Lines without money after a complete record were more of its description after all.
+      if (!read_.transactions.empty() && !record.description.empty()) {
+        Transaction& last = read_.transactions.back();
+        last.description += ' ' + record.description;
+        last.payee = payee_from_description(last.description);
+      }
+      return;
+    }
     if (!amount) {
       ++read_.dated_lines_without_amount;
       return;
@@ -879,6 +939,48 @@ std::optional<CalendarDate> closing_date_at(const std::vector<StatementLine>& li
       if (words.empty()) continue;
       if (std::optional<CalendarDate> date = parse_date(words.front())) return date;
     }
+  }
+  return std::nullopt;
+}
+
+// "4 May - 5 Jun 2013", "4 May 2013 to 5 Jun 2013": a period printed day first with month
+// names, which the standard reading does not know.
+std::optional<StatementPeriod> day_month_range(const std::vector<Token>& tokens) {
+  const auto day_month = [&](std::size_t at) -> std::optional<std::pair<uint32_t, uint32_t>> {
+    if (at + 1 >= tokens.size()) return std::nullopt;
+    const std::optional<uint32_t> day = text::parse_digits<uint32_t>(tokens[at].text);
+    const std::optional<uint32_t> month = month_from_name(tokens[at + 1].text);
+    if (!day || !month) return std::nullopt;
+    return std::pair{*day, *month};
+  };
+  const auto year_at = [&](std::size_t at) -> std::optional<int32_t> {
+    if (at >= tokens.size() || tokens[at].text.size() != 4) return std::nullopt;
+    return text::parse_digits<int32_t>(tokens[at].text);
+  };
+  for (std::size_t i = 0; i + 5 <= tokens.size(); ++i) {
+    const auto from = day_month(i);
+    if (!from) continue;
+    const std::optional<int32_t> from_year = year_at(i + 2);
+    const std::size_t separator = i + (from_year ? 3 : 2);
+    if (separator >= tokens.size()) continue;
+    const std::string_view word = tokens[separator].text;
+    if (word != "-" && word != "\xE2\x80\x93" && word != "to") continue;
+    const auto to = day_month(separator + 1);
+    const std::optional<int32_t> to_year = year_at(separator + 3);
+    if (!to || !to_year) continue;
+    const int32_t start_year =
+        from_year.value_or(from->second > to->second ? *to_year - 1 : *to_year);
+    const std::optional<CalendarDate> start = make_date(start_year, from->second, from->first);
+    const std::optional<CalendarDate> end = make_date(*to_year, to->second, to->first);
+    if (start && end && *start <= *end) return StatementPeriod{*start, *end};
+  }
+  return std::nullopt;
+}
+
+std::optional<StatementPeriod> period_from_day_month_range(
+    const std::vector<StatementLine>& lines) {
+  for (const StatementLine& line : lines) {
+    if (std::optional<StatementPeriod> period = day_month_range(tokens_of(line))) return period;
   }
   return std::nullopt;
 }
@@ -987,7 +1089,8 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   const BankProfile profile = detect_profile(lines);
   HeaderFacts facts = extract_header_facts(lines);
   if (!facts.period) {
-    facts.period = period_from_closing_date(lines);
+    facts.period = period_from_day_month_range(lines);
+    if (!facts.period) facts.period = period_from_closing_date(lines);
     if (facts.period) facts.default_year = facts.period->end.year();
   }
   Balances balances = find_balances(lines, facts.period, facts.default_year);

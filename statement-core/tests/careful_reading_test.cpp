@@ -319,6 +319,34 @@ std::vector<PageSpan> russian_account(const std::string& altered) {
   return page.spans();
 }
 
+// A British current account: the day's date printed once for all of its rows, descriptions
+// over several lines with the amount on the last, the day's balance on its last row, balances
+// carried between pages, and a fee named inside a description.
+std::vector<PageSpan> british_account(const std::string& altered) {
+  SpanBuilder page;
+  const std::vector<testing::Cell> header = {
+      {62, "Date"}, {96, "Description"}, {379, "Payments"}, {458, "Receipts"}, {536, "Balance"}};
+  page.row({{371, "Statement for 4 May - 5 Jun 2013"}})
+      .row(header)
+      .row({{96, "Balance brought forward"}, {531, "1,000.00"}})
+      .row({{62, "7 May"}, {96, "Cheque issued"}, {315, "101292"}, {391, "250.00"}})
+      .row({{96, "Direct debit to Phone Co"}})
+      .row({{96, "Ref:-Ged19052201"}, {396, "36.24"}, {531, "713.76"}})
+      .row({{96, "Interim balance carried forward"}, {532, "713.76"}})
+      .page(2)
+      .row(header)
+      .row({{96, "Interim balance brought forward"}, {532, "713.76"}})
+      .row({{62, "10 May"}, {96, "Debit card payment to Online Storage"}})
+      .row({{96, "USD 9.99 on 07 May at Visa Exchange Rate"}})
+      .row({{96, "1.544600. The final GBP amount includes a"}})
+      .row({{96, "Non-Sterling Transaction Fee of 0.18"}, {401, "6.65"}})
+      .row({{96, "Deposit re invoice 44"},
+            {457, altered.empty() ? "500.00" : altered},
+            {531, "1,207.11"}})
+      .row({{62, "5 Jun"}, {96, "Balance carried forward"}, {539, "1,207.11"}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -356,6 +384,7 @@ const std::vector<Family>& families() {
       {"card day first", card_day_first, "238.97", {-41216, 320, 23879, -138}, 41216, 24061},
       {"French account", french_account, "5,95", {-3000, 190000, -559}, 171564, 358005},
       {"Russian account", russian_account, "3.01", {-100, 300}, 640, 840},
+      {"British account", british_account, "500.01", {-25000, -3624, -665, 50000}, 100000, 120711},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",
@@ -459,6 +488,16 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_NE(french.warnings.end()[-2].find("number form: day first, decimal comma"),
             std::string::npos);
   EXPECT_EQ(french.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
+
+  // Rows under a day's date take it; a description over several lines stays whole.
+  const StatementResult british = read_statement_carefully(british_account(""), "g.pdf");
+  ASSERT_EQ(british.transactions.size(), 4u);
+  EXPECT_EQ(british.transactions[1].date, "2013-05-07");
+  EXPECT_EQ(british.transactions[1].description, "Direct debit to Phone Co Ref:-Ged19052201");
+  EXPECT_EQ(british.transactions[3].date, "2013-05-10");
+  EXPECT_EQ(british.transactions[2].description,
+            "Debit card payment to Online Storage USD 9.99 on 07 May at Visa Exchange Rate "
+            "1.544600. The final GBP amount includes a Non-Sterling Transaction Fee of 0.18");
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");

@@ -348,6 +348,9 @@ inline constexpr std::string_view kBalanceOnDateLabels[] = {
 inline constexpr std::string_view kDebitBalanceWords[] = {"debiteur",
                                                           "d\xC3\xA9"
                                                           "biteur"};
+// Balances carried from one page to the next inside the table: neither the statement's opening
+// nor its closing balance, and no row.
+inline constexpr std::string_view kInterimBalanceLabels[] = {"interim balance"};
 // Words that make a balance label something else ("average ending balance").
 inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily", "minimum"};
 
