@@ -64,7 +64,14 @@ struct Money {
   double x = 0;
   double x_end = 0;
   std::size_t first_token = 0;  // where the amount's text starts on the line
+  bool by_marker = false;       // signed by "CR" or "DR" rather than by a minus or plus
 };
+
+bool ends_with_marker(std::string_view token) {
+  const std::string word = text::to_lower_letters(token);
+  return word.ends_with("cr") || word.ends_with("dr") || word.ends_with("cr.") ||
+         word.ends_with("dr.");
+}
 
 // "CR" or "DR" printed as a word of its own after an amount, or on the line under it.
 std::optional<int8_t> credit_debit_marker(std::string_view token) {
@@ -88,11 +95,13 @@ std::optional<Money> money_ending_at(const std::vector<Token>& tokens, std::size
     if (!before || before->value.sign_marked) return std::nullopt;
     before->value = with_marker(before->value, *marker);
     before->x_end = tokens[end].x_end;
+    before->by_marker = true;
     return before;
   }
   const std::optional<ParsedAmount> alone = parse_amount(tokens[end].text);
   if (!alone) return std::nullopt;
-  Money money{*alone, tokens[end].x, tokens[end].x_end, end};
+  Money money{*alone, tokens[end].x, tokens[end].x_end, end,
+              alone->sign_marked && ends_with_marker(tokens[end].text)};
   if (end > 0 && is_detached_prefix(tokens[end - 1].text)) {
     const std::string joined = std::string(tokens[end - 1].text) + std::string(tokens[end].text);
     if (const std::optional<ParsedAmount> both = parse_amount(joined)) {
@@ -143,7 +152,11 @@ std::string header_word(std::string_view token) {
   std::string word;
   for (char c : token) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || byte >= 0x80 || c == '\'') word += c;
+    if (std::isalnum(byte) || byte >= 0x80 || c == '\'') {
+      word += c;
+    } else if (!word.empty()) {
+      break;  // "Amount(in Rs.)" names the amount column
+    }
   }
   return text::to_lower_letters(word);
 }
@@ -249,17 +262,13 @@ std::optional<int64_t> lone_amount(const StatementLine& line) {
 // Widest distance between a label's centre and the centre of the value printed under it.
 constexpr double kValueBelowReach = 80;
 
-// The value printed under a label: on the next line of the page, the amount nearest below it.
-std::optional<int64_t> value_below(const std::vector<StatementLine>& lines, std::size_t index,
-                                   double x, double x_end) {
-  if (index + 1 >= lines.size() || lines[index + 1].page != lines[index].page) {
-    return std::nullopt;
-  }
-  const std::vector<Token> below = tokens_of(lines[index + 1]);
+// The amount on line `below` nearest under the extent [x, x_end], within reach.
+std::optional<int64_t> amount_under(const StatementLine& below, double x, double x_end) {
+  const std::vector<Token> tokens = tokens_of(below);
   std::optional<int64_t> best;
   double best_distance = std::max(kValueBelowReach, x_end - x);
-  for (std::size_t i = 0; i < below.size(); ++i) {
-    const std::optional<Money> money = money_ending_at(below, i);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::optional<Money> money = money_ending_at(tokens, i);
     if (!money) continue;
     const double distance = std::abs((money->x + money->x_end) / 2 - (x + x_end) / 2);
     if (distance <= best_distance) {
@@ -267,9 +276,23 @@ std::optional<int64_t> value_below(const std::vector<StatementLine>& lines, std:
       best_distance = distance;
     }
   }
-  // A line of one amount belongs to the label above it wherever it stands.
-  if (!best) best = lone_amount(lines[index + 1]);
   return best;
+}
+
+// The value printed under a label: the amount nearest below it on the next line of the page,
+// or on the line after when a formula's operators ("+ + - =") or another row of the summary
+// stand between.
+std::optional<int64_t> value_below(const std::vector<StatementLine>& lines, std::size_t index,
+                                   double x, double x_end) {
+  for (std::size_t below = index + 1; below <= index + 2 && below < lines.size(); ++below) {
+    if (lines[below].page != lines[index].page) break;
+    if (std::optional<int64_t> value = amount_under(lines[below], x, x_end)) return value;
+  }
+  // A line of one amount belongs to the label above it wherever it stands.
+  if (index + 1 < lines.size() && lines[index + 1].page == lines[index].page) {
+    return lone_amount(lines[index + 1]);
+  }
+  return std::nullopt;
 }
 
 std::size_t word_count(std::string_view text) {
@@ -446,12 +469,16 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
                                bool layout_less) {
   const StatementLine& line = lines[index];
   if (!reads_as_header(tokens_of(line)) || has_money(line)) return std::nullopt;
-  // "New Balance" is a label whose value is printed elsewhere, not a table.
-  const std::string lower = text::to_lower_letters(line.text);
-  std::size_t label_length = 0;
-  if (vocabulary::is_opening_balance_label(lower, label_length) ||
-      vocabulary::is_closing_balance_label(lower, label_length)) {
-    return std::nullopt;
+  // "New Balance" is a label whose value is printed elsewhere, not a table, and a row of such
+  // labels ("Statement Date | Minimum Amount Due | Your Total Amount Due") is a summary.
+  for (const LineCell& cell : line.cells) {
+    const std::string lower = text::to_lower_letters(cell.text);
+    std::size_t label_length = 0;
+    if (vocabulary::is_opening_balance_label(lower, label_length) ||
+        vocabulary::is_closing_balance_label(lower, label_length) ||
+        vocabulary::starts_with_any(vocabulary::kClosingDateLabels, lower)) {
+      return std::nullopt;
+    }
   }
   HeaderWords words;
   collect_header_words(line, words);
@@ -500,11 +527,18 @@ struct RecordMoney {
   std::optional<int64_t> credit;
   std::optional<int64_t> debit;
   std::optional<ParsedAmount> amount;  // signed as printed, or by its section
+  bool amount_by_marker = false;       // the amount's sign is a "CR" or "DR"
   std::optional<int64_t> balance;
   bool any() const { return credit || debit || amount || balance; }
 };
 
-void assign(RecordMoney& money, LayoutRole role, const ParsedAmount& value) {
+bool moves_no_money(const RecordMoney& money) {
+  return money.credit.value_or(0) == 0 && money.debit.value_or(0) == 0 &&
+         (!money.amount || money.amount->cents == 0) && !money.balance;
+}
+
+void assign(RecordMoney& money, LayoutRole role, const Money& printed) {
+  const ParsedAmount& value = printed.value;
   switch (role) {
     case LayoutRole::kCredit:
       money.credit = money.credit.value_or(0) + std::llabs(value.cents);
@@ -514,6 +548,7 @@ void assign(RecordMoney& money, LayoutRole role, const ParsedAmount& value) {
       break;
     case LayoutRole::kAmount:
       money.amount = value;
+      money.amount_by_marker = printed.by_marker;
       break;
     case LayoutRole::kBalance:
       money.balance = value.cents;
@@ -554,7 +589,7 @@ RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts)
   if (table.positioned) {
     for (const Money& amount : amounts) {
       if (const Column* column = nearest_column(table, amount)) {
-        assign(money, column->role, amount.value);
+        assign(money, column->role, amount);
       }
     }
     return money;
@@ -563,14 +598,14 @@ RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts)
   const std::size_t n = amounts.size();
   if (n >= columns.size()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      assign(money, columns[i].role, amounts[n - columns.size() + i].value);
+      assign(money, columns[i].role, amounts[n - columns.size() + i]);
     }
     return money;
   }
   std::size_t usable = columns.size();
   std::size_t taken = n;
   if (columns.back().role == LayoutRole::kBalance && n >= 2) {
-    assign(money, LayoutRole::kBalance, amounts.back().value);
+    assign(money, LayoutRole::kBalance, amounts.back());
     --usable;
     --taken;
   }
@@ -578,7 +613,7 @@ RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts)
   for (std::size_t i = 0; i < taken && i < usable; ++i) {
     const LayoutRole role = columns[i].role;
     const bool sided = role != LayoutRole::kDebit && role != LayoutRole::kCredit;
-    assign(money, sided ? role : LayoutRole::kAmount, amounts[i].value);
+    assign(money, sided ? role : LayoutRole::kAmount, amounts[i]);
   }
   return money;
 }
@@ -787,13 +822,14 @@ class RecordPass {
       if (const std::optional<int8_t> marker = credit_debit_marker(tokens[0].text)) {
         if (record_->money.amount && !record_->money.amount->sign_marked) {
           record_->money.amount = with_marker(*record_->money.amount, *marker);
+          record_->money.amount_by_marker = true;
         }
         return;
       }
     }
     // In a table of columns, the lines after a complete record are the next record of the same
     // day, as statements print a date once for all of the day's rows.
-    if (record_->money.any() && table_->positioned) {
+    if (record_->money.any() && table_->positioned && !moves_no_money(record_->money)) {
       Record next = carried_date_record(line);
       finish();
       record_ = std::move(next);
@@ -806,6 +842,8 @@ class RecordPass {
     }
     const TrailingMoney money = row_money(tokens, 0);
     if (!money.amounts.empty()) {
+      // Zeros in other columns of the dated line ("0.00 0.00"), the row's amount under them.
+      if (moves_no_money(record_->money)) record_->money = {};
       if (record_->money.any()) return;  // a subtotal printed under a complete record
       record_->money = resolve_money(*table_, money.amounts);
     }
@@ -843,7 +881,9 @@ class RecordPass {
     if (money.credit || money.debit) return money.credit.value_or(0) - money.debit.value_or(0);
     if (!money.amount) return std::nullopt;
     const ParsedAmount& amount = *money.amount;
-    if (amount.sign_marked) return amount.cents;
+    // "CR" and "DR" speak for the account holder: on a card, whose balances are amounts owed,
+    // a credit takes from the balance.
+    if (amount.sign_marked) return card_ && money.amount_by_marker ? -amount.cents : amount.cents;
     // An unsigned amount beside a running balance takes the direction the balance moved.
     if (money.balance && previous_balance_) {
       const int64_t moved = *money.balance - *previous_balance_;
@@ -1008,9 +1048,11 @@ bool is_layout_less(const std::vector<StatementLine>& lines) {
 
 bool is_card_statement(const std::vector<StatementLine>& lines) {
   for (const StatementLine& line : lines) {
-    if (vocabulary::starts_with_any(vocabulary::kCardStatementWords,
-                                    text::to_lower_letters(line.text))) {
-      return true;
+    for (const LineCell& cell : line.cells) {
+      if (vocabulary::starts_with_any(vocabulary::kCardStatementWords,
+                                      text::to_lower_letters(cell.text))) {
+        return true;
+      }
     }
   }
   return false;

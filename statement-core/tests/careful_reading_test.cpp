@@ -347,6 +347,50 @@ std::vector<PageSpan> british_account(const std::string& altered) {
   return page.spans();
 }
 
+// An Indian card: its summary a formula ("Previous Balance + Purchases - Payments") whose values
+// stand under a line of operators, the amount due under a row of labels that reads like a
+// header, a symbol font's rupee sign printed as "`", reward points and foreign amounts beside
+// the amount, a credit marked "CR" on the line under its row, and a payment marked "CR".
+std::vector<PageSpan> indian_card(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{90, "Statement Date"}, {269, "Minimum Amount Due"}, {430, "Your Total Amount Due"}})
+      .row({{98, "23/04/2019"}, {300, "300.00"}})
+      .row({{417, "` 5,882.52"}})
+      .row({{40, "Previous Balance"},
+            {160, "Purchases/ Charges"},
+            {280, "Cash Advances"},
+            {400, "Payments/Credits"}})
+      .row({{135, "+"}, {255, "+"}, {375, "-"}, {495, "="}})
+      .row({{60, "3,410.51"}, {180, "6,481.76"}, {300, "0.00"}, {420, "4,009.75"}})
+      .row({{48, "Credit Limit"}, {170, "83,000.00"}})
+      .skip(20)
+      .row({{40, "Date"},
+            {100, "Ref. Number"},
+            {210, "Transaction Details"},
+            {393, "Currency"},
+            {508, "Amount(in `)"}})
+      .row({{31, "21/03/2019"},
+            {100, "7456822909"},
+            {210, "DISCOUNT ON FUEL"},
+            {371, "0.00"},
+            {489, "0.00"}})
+      .row({{542, "0.75 CR"}})
+      .row({{31, "22/03/2019"},
+            {100, "7456822908"},
+            {210, "SERVICE STATION"},
+            {371, "0.00"},
+            {489, "0.00"},
+            {545, "6,481.76"}})
+      .row({{31, "28/03/2019"},
+            {100, "0016725004"},
+            {210, "PAYMENT RECEIVED, THANK"},
+            {371, "0.00"},
+            {489, "0.00"},
+            {533, altered.empty() ? "4,009.00 CR" : altered}})
+      .row({{210, "YOU"}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -385,6 +429,7 @@ const std::vector<Family>& families() {
       {"French account", french_account, "5,95", {-3000, 190000, -559}, 171564, 358005},
       {"Russian account", russian_account, "3.01", {-100, 300}, 640, 840},
       {"British account", british_account, "500.01", {-25000, -3624, -665, 50000}, 100000, 120711},
+      {"Indian card", indian_card, "4,090.00 CR", {-75, 648176, -400900}, 341051, 588252},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",
@@ -498,6 +543,12 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_EQ(british.transactions[2].description,
             "Debit card payment to Online Storage USD 9.99 on 07 May at Visa Exchange Rate "
             "1.544600. The final GBP amount includes a Non-Sterling Transaction Fee of 0.18");
+
+  // A credit under zeros in other columns keeps the description of its dated line.
+  const StatementResult indian = read_statement_carefully(indian_card(""), "i.pdf");
+  ASSERT_EQ(indian.transactions.size(), 3u);
+  EXPECT_EQ(indian.transactions[0].description, "7456822909 DISCOUNT ON FUEL 0.00");
+  EXPECT_EQ(indian.transactions[2].description, "0016725004 PAYMENT RECEIVED, THANK 0.00 YOU");
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
