@@ -231,9 +231,12 @@ std::string undated_lower(const std::vector<Token>& tokens, std::size_t dated_to
   return text::to_lower_letters(join_tokens(tokens, dated_tokens, tokens.size()));
 }
 
+// What may follow a label whose value is printed elsewhere: punctuation, or the currency in
+// parentheses ("Previous Amount Due (Rs.)").
 bool is_label_only(std::string_view rest) {
   for (std::string_view word : text::split_whitespace(rest)) {
-    if (word != ":" && word != "=" && word != "total") return false;
+    const bool currency = word.size() > 2 && word.front() == '(' && word.back() == ')';
+    if (word != ":" && word != "=" && word != "total" && !currency) return false;
   }
   return true;
 }
@@ -246,7 +249,10 @@ std::optional<int64_t> first_money_from(const std::vector<Token>& tokens, std::s
         return joined->value.cents;
       }
     }
-    if (std::optional<ParsedAmount> amount = parse_amount(tokens[i].text)) return amount->cents;
+    // "Balance as on 16 Apr 2018 :75,222.71" glues the label's colon to its value.
+    std::string_view word = tokens[i].text;
+    if (word.size() > 1 && word.front() == ':') word.remove_prefix(1);
+    if (std::optional<ParsedAmount> amount = parse_amount(word)) return amount->cents;
   }
   return std::nullopt;
 }
@@ -1081,6 +1087,46 @@ std::vector<PageSpan> without_vertical_text(const std::vector<PageSpan>& spans) 
   return kept;
 }
 
+// "1,20,749.89": Indian grouping, two digits between commas above the thousands; no other
+// grouping prints a group of two, so the shape alone says it. Written again as "120,749.89".
+std::string us_grouped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::string_view word : text::split_whitespace(text)) {
+    if (!out.empty()) out += ' ';
+    std::string_view number = word;
+    std::string_view sign;
+    if (!number.empty() && (number.front() == '-' || number.front() == '+')) {
+      sign = number.substr(0, 1);
+      number.remove_prefix(1);
+    }
+    const std::size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    const std::vector<std::string_view> groups = text::split(whole, ',');
+    bool indian = groups.size() >= 3 && groups.back().size() == 3 && groups.front().size() <= 2 &&
+                  !groups.front().empty();
+    for (std::size_t i = 0; indian && i < groups.size(); ++i) {
+      indian = text::all_ascii_digits(groups[i]) &&
+               (i == 0 || i + 1 == groups.size() || groups[i].size() == 2);
+    }
+    if (!indian) {
+      out += word;
+      continue;
+    }
+    std::string digits;
+    for (std::string_view group : groups)
+      digits += group;
+    std::string regrouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) regrouped += ',';
+      regrouped += digits[i];
+    }
+    out += std::string(sign) + regrouped +
+           std::string(point == std::string_view::npos ? "" : number.substr(point));
+  }
+  return out;
+}
+
 using TextRewrite = std::string (*)(std::string_view);
 
 void rewrite_lines(LineSet& line_set, TextRewrite rewrite) {
@@ -1121,6 +1167,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
                                          std::string_view file_name) {
   LineSet line_set = assemble_lines(without_vertical_text(spans), Orientation::kKeep);
   rewrite_lines(line_set, joined_cents);
+  rewrite_lines(line_set, us_grouped);
   // Dates printed day first and cents after a comma are read in the US forms, with day and
   // month, or dot and comma, exchanged in every such word; the rows get their texts back.
   const bool day_first = reads_day_first(line_set.lines);

@@ -391,6 +391,58 @@ std::vector<PageSpan> indian_card(const std::string& altered) {
   return page.spans();
 }
 
+// An Indian savings account: amounts grouped in lakhs ("1,40,000.00"), the opening balance
+// glued to its label's colon, the year of a date on the line under it, and no closing balance
+// but the last running one.
+std::vector<PageSpan> indian_account(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{36, "Balance as on 16 Apr 2018 :75,222.71"}})
+      .row({{36, "Account Statement from 16 Apr 2018 to 16 Oct 2018"}})
+      .skip(20)
+      .row({{38, "Txn Date"},
+            {91, "Value"},
+            {144, "Description"},
+            {276, "Ref No./Cheque"},
+            {389, "Debit"},
+            {449, "Credit"},
+            {519, "Balance"}})
+      .row({{40, "3 May 2018 3 May 2018 MCC ISSUE CHARGES"},
+            {276, "38976288"},
+            {392, "88.50"},
+            {517, "75,134.21"}})
+      .row({{57, "17 May"},
+            {110, "17 May BY TRANSFER-INB"},
+            {276, "ITR3333997"},
+            {438, "1,40,000.00"},
+            {509, "2,15,134.21"}})
+      .row({{67, "2018"}, {120, "2018"}, {276, "TRANSFER"}})
+      .row({{58, "29 Aug"},
+            {111, "29 Aug CHEQUE WDL"},
+            {367, altered.empty() ? "2,00,000.00" : altered},
+            {517, "15,134.21"}})
+      .row({{67, "2018"}, {120, "2018 TRANSFER BY CHEQUE"}});
+  return page.spans();
+}
+
+// A corporate card whose summary labels print their currency in parentheses.
+std::vector<PageSpan> card_currency_labels(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{325, "Statement Period"}, {433, "2-Feb-2023 To 1-Mar-2023"}})
+      .row({{46, "Previous Amount Due (Rs.)"},
+            {200, "Purchases & Other Charges (Rs.)"},
+            {358, "Payments (Rs.)"},
+            {447, "Total Amount Due (Rs.)"}})
+      .row({{82, "2,52,493.29"}, {224, "4,85,894.37"}, {366, "2,60,000.00"}, {476, "4,78,387.66"}})
+      .skip(20)
+      .row({{71, "DATE"}, {192, "TRANSACTION DETAILS"}, {390, "SPENDS AREA"}, {478, "AMOUNT(Rs.)"}})
+      .row({{61, "24/02/2023"}, {130, "PAYMENT RECEIVED-NEFT"}, {492, "2,60,000.00Cr"}})
+      .row({{61, "01/02/2023"},
+            {130, "BUZZWORTHY"},
+            {375, "Services"},
+            {492, altered.empty() ? "4,85,894.37" : altered}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -430,6 +482,18 @@ const std::vector<Family>& families() {
       {"Russian account", russian_account, "3.01", {-100, 300}, 640, 840},
       {"British account", british_account, "500.01", {-25000, -3624, -665, 50000}, 100000, 120711},
       {"Indian card", indian_card, "4,090.00 CR", {-75, 648176, -400900}, 341051, 588252},
+      {"Indian account",
+       indian_account,
+       "2,00,000.01",
+       {-8850, 14000000, -20000000},
+       7522271,
+       1513421},
+      {"card with currency labels",
+       card_currency_labels,
+       "4,85,894.73",
+       {-26000000, 48589437},
+       25249329,
+       47838766},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",

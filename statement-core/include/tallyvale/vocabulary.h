@@ -313,6 +313,8 @@ inline constexpr std::string_view kOpeningBalanceLabels[] = {
     "last month's balance",
     "starting balance",
     "previous statement balance",
+    "previous amount due",
+    "balance as on",
     "solde pr\xC3\xA9"
     "c\xC3\xA9"
     "dent",
