@@ -379,7 +379,8 @@ Balances find_balances(const std::vector<StatementLine>& lines,
     // A label may open a later cell of its line, its value after it ("Ref : 006 | Solde ...").
     if (has_money(lines[i])) {
       for (std::size_t cell = 1; cell < lines[i].cells.size(); ++cell) {
-        if (take(i, tokens_of(from_cell(lines[i], cell)), 0)) break;
+        const StatementLine rest = from_cell(lines[i], cell);
+        if (take(i, tokens_of(rest), 0)) break;
       }
       continue;
     }
@@ -1031,6 +1032,37 @@ std::optional<StatementPeriod> period_from_day_month_range(
   return std::nullopt;
 }
 
+// The date printed in a balance's label ("Solde précédent au 01/02/20"): the first full date
+// on the label's line.
+std::optional<CalendarDate> date_in_label(const std::vector<Token>& tokens) {
+  for (const Token& token : tokens) {
+    if (std::optional<CalendarDate> date = parse_date(token.text)) return date;
+  }
+  return std::nullopt;
+}
+
+// "Solde précédent au 01/02/20" ... "Nouveau solde au 01/03/20": the dates of the opening and
+// closing balances bound the period.
+std::optional<StatementPeriod> period_from_balance_dates(const std::vector<StatementLine>& lines) {
+  std::optional<CalendarDate> start;
+  std::optional<CalendarDate> end;
+  for (const StatementLine& line : lines) {
+    for (std::size_t cell = 0; cell < line.cells.size(); ++cell) {
+      const StatementLine rest = from_cell(line, cell);
+      const std::vector<Token> tokens = tokens_of(rest);
+      const std::string lower = text::to_lower_letters(join_tokens(tokens, 0, tokens.size()));
+      std::size_t length = 0;
+      if (!start && vocabulary::is_opening_balance_label(lower, length)) {
+        start = date_in_label(tokens);
+      } else if (!end && vocabulary::is_closing_balance_label(lower, length)) {
+        end = date_in_label(tokens);
+      }
+    }
+  }
+  if (!start || !end || *end < *start) return std::nullopt;
+  return StatementPeriod{*start, *end};
+}
+
 // Without a printed period, the statement's closing date (its full date printed after a
 // closing-date label or under it) gives one: from the first day of the month before it up to it, so
 // that rows printed without a year take the year they fall in.
@@ -1085,6 +1117,40 @@ std::vector<PageSpan> without_vertical_text(const std::vector<PageSpan>& spans) 
     if (!vertical) kept.push_back(span);
   }
   return kept;
+}
+
+// "4 161,82": thousands set apart by a space where cents follow a comma, joined by a dot
+// ("4.161,82") so that the amount is one word.
+std::string joined_thousands(std::string_view text) {
+  const std::vector<std::string_view> words = text::split_whitespace(text);
+  const auto is_group = [](std::string_view word, bool first) {
+    if (!first && !word.empty() && (word.front() == '-' || word.front() == '+')) return false;
+    if (first && !word.empty() && (word.front() == '-' || word.front() == '+')) {
+      word.remove_prefix(1);
+    }
+    return !word.empty() && word.size() <= 3 && text::all_ascii_digits(word);
+  };
+  const auto has_cents = [](std::string_view word) {
+    return word.size() == 6 && text::all_ascii_digits(word.substr(0, 3)) && word[3] == ',' &&
+           text::all_ascii_digits(word.substr(4));
+  };
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    out += words[i];
+    // "4 161,82" or "1 200 000,00": a short group, full groups of three, then cents.
+    std::size_t next = i + 1;
+    if (!is_group(words[i], true)) continue;
+    while (next < words.size() && words[next].size() == 3 && text::all_ascii_digits(words[next]))
+      ++next;
+    if (next >= words.size() || !has_cents(words[next])) continue;
+    for (std::size_t k = i + 1; k <= next; ++k) {
+      out += '.';
+      out += words[k];
+    }
+    i = next;
+  }
+  return out;
 }
 
 // "1,20,749.89": Indian grouping, two digits between commas above the thousands; no other
@@ -1173,12 +1239,16 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   const bool day_first = reads_day_first(line_set.lines);
   const bool decimal_comma = reads_decimal_comma(line_set.lines);
   if (day_first) rewrite_lines(line_set, swap_day_and_month);
-  if (decimal_comma) rewrite_lines(line_set, swap_decimal_marks);
+  if (decimal_comma) {
+    rewrite_lines(line_set, joined_thousands);
+    rewrite_lines(line_set, swap_decimal_marks);
+  }
   const std::vector<StatementLine>& lines = line_set.lines;
   const BankProfile profile = detect_profile(lines);
   HeaderFacts facts = extract_header_facts(lines);
   if (!facts.period) {
     facts.period = period_from_day_month_range(lines);
+    if (!facts.period) facts.period = period_from_balance_dates(lines);
     if (!facts.period) facts.period = period_from_closing_date(lines);
     if (facts.period) facts.default_year = facts.period->end.year();
   }

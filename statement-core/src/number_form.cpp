@@ -33,14 +33,16 @@ bool amount_shaped(std::string_view word, char group, char decimal) {
 }  // namespace
 
 bool reads_decimal_comma(const std::vector<StatementLine>& lines) {
-  bool comma_seen = false;
+  std::size_t commas = 0;
+  std::size_t points = 0;
   for (const StatementLine& line : lines) {
     for (std::string_view word : text::split_whitespace(line.text)) {
-      if (amount_shaped(word, ',', '.')) return false;
-      comma_seen = comma_seen || amount_shaped(word, '.', ',');
+      points += amount_shaped(word, ',', '.') ? 1 : 0;
+      commas += amount_shaped(word, '.', ',') ? 1 : 0;
     }
   }
-  return comma_seen;
+  // A stray reference or a coded line may look like an amount of the other form.
+  return commas > 0 && commas >= 4 * points;
 }
 
 std::string swap_decimal_marks(std::string_view text) {

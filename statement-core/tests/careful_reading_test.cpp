@@ -443,6 +443,29 @@ std::vector<PageSpan> card_currency_labels(const std::string& altered) {
   return page.spans();
 }
 
+// A French account with thousands set apart by spaces, its period only in the dates of its
+// balances, an amount in francs inside the closing label, and a coded line with decimal points.
+std::vector<PageSpan> french_spaced_thousands(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{28, "59100 ROUBAIX"}, {327, "I G3 0 E109A00 2095080 002 30.00"}})
+      .skip(20)
+      .row({{142, "Date"},
+            {171, "D\xC3\xA9tail des op\xC3\xA9rations en euros"},
+            {463,
+             "D\xC3\xA9"
+             "bit"},
+            {543,
+             "Cr\xC3\xA9"
+             "dit"}})
+      .row({{171, "SOLDE PRECEDENT AU 01/02/20"}, {535, "4 161,82"}})
+      .row({{142, "06/02"}, {170, "VIR SEPA DECATHLON"}, {541, "227,65"}})
+      .row(
+          {{142, "17/02"}, {170, "PRLV SEPA LOYER"}, {455, altered.empty() ? "1 200,00" : altered}})
+      .row({{171, "NOUVEAU SOLDE CREDITEUR AU 01/03/20 (en francs : 20 921,77)"},
+            {535, "3 189,47"}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -494,6 +517,12 @@ const std::vector<Family>& families() {
        {-26000000, 48589437},
        25249329,
        47838766},
+      {"French account with spaced thousands",
+       french_spaced_thousands,
+       "1 200,10",
+       {22765, -120000},
+       416182,
+       318947},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",
@@ -613,6 +642,11 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   ASSERT_EQ(indian.transactions.size(), 3u);
   EXPECT_EQ(indian.transactions[0].description, "7456822909 DISCOUNT ON FUEL 0.00");
   EXPECT_EQ(indian.transactions[2].description, "0016725004 PAYMENT RECEIVED, THANK 0.00 YOU");
+
+  const StatementResult spaced = read_statement_carefully(french_spaced_thousands(""), "e.pdf");
+  ASSERT_EQ(spaced.transactions.size(), 2u);
+  EXPECT_EQ(spaced.transactions[1].date, "2020-02-17");
+  EXPECT_EQ(spaced.metadata.period_start, "2020-02-01");
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");

@@ -30,7 +30,10 @@ TEST(ReadsDecimalComma, DecidesFromEveryAmount) {
       {"comma cents and dot groups", {"SOLDE 2.230,11", "CB LYON 13,30"}, true},
       {"a signed amount", {"Solde au 01/03/20 -372,68"}, true},
       {"US amounts", {"BALANCE 1,234.56", "FEE 13.30"}, false},
-      {"one decimal point is enough to stay US", {"CB 13,30", "FEE 13.30"}, false},
+      {"as many decimal points stay US", {"CB 13,30", "FEE 13.30"}, false},
+      {"a stray decimal point among commas",
+       {"CB 13,30", "CB 1,20", "VIR 100,00", "SOLDE 2.230,11", "G3 30.00"},
+       true},
       {"no amounts with cents", {"REF 1,234", "PAGE 1.2"}, false},
       {"dates and references are no amounts", {"02/06/2014", "HT.20140701.063716"}, false},
   };

@@ -10,7 +10,8 @@
 
 namespace tallyvale {
 
-// True when some amount is written with a decimal comma and none with a decimal point.
+// True when amounts are written with a decimal comma at least four times as often as with a
+// decimal point.
 bool reads_decimal_comma(const std::vector<StatementLine>& lines);
 
 // The text with dots and commas exchanged in every word shaped as an amount with cents

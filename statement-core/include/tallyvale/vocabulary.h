@@ -265,6 +265,14 @@ inline constexpr LayoutHeaderWord kLayoutHeaderWords[] = {
      "ration",
      LayoutRole::kDescription},
     {"operation", LayoutRole::kDescription},
+    {"op\xC3\xA9"
+     "rations",
+     LayoutRole::kDescription},
+    {"operations", LayoutRole::kDescription},
+    {"d\xC3\xA9"
+     "tail",
+     LayoutRole::kDescription},
+    {"detail", LayoutRole::kDescription},
     {"\xD0\xB4\xD0\xB0\xD1\x82\xD0\xB0", LayoutRole::kDate},  // дата
     {"\xD0\xBE\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB0\xD1\x86\xD0\xB8\xD1\x8F",
      LayoutRole::kDescription},  // операция
@@ -369,12 +377,29 @@ inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "
 
 // Short words a header row may print between its column names ("Merchant Name or Transaction
 // Description $ Amount"); any other word in lower case makes the line a sentence.
-inline constexpr std::string_view kHeaderConnectors[] = {
-    "of",    "or",  "and",          "&",
-    "to",    "in",  "no",           "no.",
-    "#",     "$",   "($)",          "/",
-    "-",     "per", "en",           "valeur",
-    "euros", "eur", "\xE2\x82\xAC", "(\xE2\x82\xAC)"};
+inline constexpr std::string_view kHeaderConnectors[] = {"of",
+                                                         "or",
+                                                         "and",
+                                                         "&",
+                                                         "to",
+                                                         "in",
+                                                         "no",
+                                                         "no.",
+                                                         "#",
+                                                         "$",
+                                                         "($)",
+                                                         "/",
+                                                         "-",
+                                                         "per",
+                                                         "en",
+                                                         "de",
+                                                         "des",
+                                                         "du",
+                                                         "valeur",
+                                                         "euros",
+                                                         "eur",
+                                                         "\xE2\x82\xAC",
+                                                         "(\xE2\x82\xAC)"};
 
 // Words that show a statement is a card's rather than a deposit account's.
 inline constexpr std::string_view kCardStatementWords[] = {
