@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "line_builder.h"
+
 namespace tallyvale {
 namespace {
 
 std::vector<StatementLine> lines_of(const std::vector<std::string>& texts) {
-  std::vector<StatementLine> lines;
-  for (const std::string& text : texts) {
-    StatementLine line;
-    line.cells.push_back(LineCell{text, 40, 300, 0, 9});
-    line.text = text;
-    lines.push_back(line);
-  }
-  return lines;
+  testing::LineBuilder builder;
+  for (const std::string& text : texts)
+    builder.text(text);
+  return builder.lines();
 }
 
 TEST(ReadsDecimalComma, DecidesFromEveryAmount) {
