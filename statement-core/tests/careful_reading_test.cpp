@@ -466,6 +466,36 @@ std::vector<PageSpan> french_spaced_thousands(const std::string& altered) {
   return page.spans();
 }
 
+// A checking account whose column names stand over two lines ("Ending daily" over "balance"),
+// a check number column, a description running onto a second line, and balances printed as
+// sentences with their dates ("Beginning balance on 7/1").
+std::vector<PageSpan> checking_two_line_header(const std::string& altered) {
+  SpanBuilder page;
+  page.row({{40, "Beginning balance on 7/1 $1,000.00"}})
+      .row({{40, "Deposits/Additions 500.00"}})
+      .row({{40, "Withdrawals/Subtractions - 200.00"}})
+      .row({{40, "Ending balance on 7/31 $1,300.00"}})
+      .skip(20)
+      .row({{40, "Transaction history"}})
+      .row({{80, "Check"}, {330, "Deposits/"}, {400, "Withdrawals/"}, {480, "Ending daily"}})
+      .row({{40, "Date"},
+            {80, "Number"},
+            {130, "Description"},
+            {330, "Additions"},
+            {400, "Subtractions"},
+            {490, "balance"}})
+      .row({{40, "7/3"}, {130, "ATM CASH DEPOSIT"}, {335, "500.00"}})
+      .row({{40, "7/5"}, {80, "1234"}, {130, "Check"}, {405, "100.00"}, {490, "1,400.00"}})
+      .row({{40, "7/8"}, {130, "PURCHASE AUTHORIZED ON 07/06 COFFEE SHOP"}, {410, "4.50"}})
+      .row({{130, "S123 CARD 9999"}})
+      .row({{40, "7/9"},
+            {130, "ONLINE TRANSFER TO SAVINGS"},
+            {405, altered.empty() ? "95.50" : altered},
+            {490, "1,300.00"}})
+      .row({{130, "Ending balance on 7/31"}, {490, "1,300.00"}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -650,6 +680,19 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
+}
+
+// The standard reading knows this layout from one bank; the careful reading reads it from its
+// headers alone, as it must for the other banks that print it.
+TEST(CarefulReading, ReadsColumnNamesStandingOverTwoLines) {
+  const StatementResult s = read_statement_carefully(checking_two_line_header(""), "w.pdf");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  EXPECT_EQ(amounts_of(s), (std::vector<int64_t>{50000, -10000, -450, -9550}));
+  ASSERT_EQ(s.transactions.size(), 4u);
+  EXPECT_EQ(s.transactions[2].description,
+            "PURCHASE AUTHORIZED ON 07/06 COFFEE SHOP S123 CARD 9999");
+  EXPECT_FALSE(read_statement_carefully(checking_two_line_header("95.05"), "w.pdf")
+                   .reconciliation.reconciled);
 }
 
 TEST(CarefulReading, ARowRepeatedAtTheSamePlaceOnEveryPageIsARowNotFurniture) {

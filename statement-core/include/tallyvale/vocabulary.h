@@ -377,29 +377,14 @@ inline constexpr std::string_view kLayoutTotalStarts[] = {"total ", "totals ", "
 
 // Short words a header row may print between its column names ("Merchant Name or Transaction
 // Description $ Amount"); any other word in lower case makes the line a sentence.
-inline constexpr std::string_view kHeaderConnectors[] = {"of",
-                                                         "or",
-                                                         "and",
-                                                         "&",
-                                                         "to",
-                                                         "in",
-                                                         "no",
-                                                         "no.",
-                                                         "#",
-                                                         "$",
-                                                         "($)",
-                                                         "/",
-                                                         "-",
-                                                         "per",
-                                                         "en",
-                                                         "de",
-                                                         "des",
-                                                         "du",
-                                                         "valeur",
-                                                         "euros",
-                                                         "eur",
-                                                         "\xE2\x82\xAC",
-                                                         "(\xE2\x82\xAC)"};
+inline constexpr std::string_view kHeaderConnectors[] = {
+    "of",      "or",          "and",          "&",
+    "to",      "in",          "no",           "no.",
+    "#",       "$",           "($)",          "/",
+    "-",       "per",         "ending",       "daily",
+    "posting", "transaction", "number",       "en",
+    "de",      "des",         "du",           "valeur",
+    "euros",   "eur",         "\xE2\x82\xAC", "(\xE2\x82\xAC)"};
 
 // Words that show a statement is a card's rather than a deposit account's.
 inline constexpr std::string_view kCardStatementWords[] = {
