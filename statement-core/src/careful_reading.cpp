@@ -802,6 +802,13 @@ class RecordPass {
   // `date_token` is where a date printed inside the line stands; it is no part of the text.
   void open_record(const StatementLine& line, const std::vector<Token>& tokens,
                    const RowDateRead& dates, std::optional<std::size_t> date_token = {}) {
+    // A dated line without description under a line of description alone: that line, printed
+    // above its date, is this row's description, not more of the row before.
+    std::string above;
+    if (record_ && record_->carried_date && !record_->money.any()) {
+      above = std::move(record_->description);
+      record_.reset();
+    }
     finish();
     const TrailingMoney money = row_money(tokens, dates.tokens);
     Record record;
@@ -816,10 +823,23 @@ class RecordPass {
     } else {
       record.description = join_tokens(tokens, dates.tokens, money.text_end);
     }
+    if (record.description.empty()) {
+      record.description = std::move(above);
+    } else if (!above.empty()) {
+      merge_into_last(above);
+    }
     record.section = section_;
     record.section_sign = section_sign_;
     record.money = resolve_money(*table_, money.amounts);
     record_ = std::move(record);
+  }
+
+  // Lines without money after a complete record were more of its description after all.
+  void merge_into_last(const std::string& description) {
+    if (read_.transactions.empty() || description.empty()) return;
+    Transaction& last = read_.transactions.back();
+    last.description += ' ' + description;
+    last.payee = payee_from_description(last.description);
   }
 
   // A line under a record: its amounts when the dated line had none, and more description.
@@ -906,12 +926,7 @@ class RecordPass {
     record_.reset();
     const std::optional<int64_t> amount = amount_of(record);
     if (!amount && record.carried_date) {
-      // Lines without money after a complete record were more of its description after all.
-      if (!read_.transactions.empty() && !record.description.empty()) {
-        Transaction& last = read_.transactions.back();
-        last.description += ' ' + record.description;
-        last.payee = payee_from_description(last.description);
-      }
+      merge_into_last(record.description);
       return;
     }
     if (!amount) {

@@ -695,6 +695,22 @@ TEST(CarefulReading, ReadsColumnNamesStandingOverTwoLines) {
                    .reconciliation.reconciled);
 }
 
+TEST(CarefulReading, ADescriptionPrintedAboveItsDateBelongsToThatRow) {
+  SpanBuilder page;
+  page.row({{40, "Beginning balance 100.00"}})
+      .row({{40, "Ending balance 72.00"}})
+      .skip(20)
+      .row({{40, "Date"}, {100, "Description"}, {330, "Amount"}, {450, "Balance"}})
+      .row({{40, "01/02"}, {100, "COFFEE"}, {330, "-3.00"}, {450, "97.00"}})
+      .row({{100, "AMAZON MARKETPLACE"}})
+      .row({{40, "01/05"}, {330, "-25.00"}, {450, "72.00"}});
+  const StatementResult s = read_statement_carefully(page.spans(), "a.pdf");
+  ASSERT_EQ(s.transactions.size(), 2u);
+  EXPECT_EQ(s.transactions[0].description, "COFFEE");
+  EXPECT_EQ(s.transactions[1].description, "AMAZON MARKETPLACE");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+}
+
 TEST(CarefulReading, ARowRepeatedAtTheSamePlaceOnEveryPageIsARowNotFurniture) {
   SpanBuilder pages(9, 11.25, 30);
   pages.row({{34, "Previous Balance $0.00"}}).row({{34, "New Balance $15.00"}});
