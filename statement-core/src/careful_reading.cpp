@@ -212,11 +212,21 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
 
 // --- Balances by their labels -----------------------------------------------------------------
 
-// The line from its cell `first` on.
+// The line's cells [first, end), with their text.
+StatementLine cells_between(const StatementLine& line, std::size_t first, std::size_t end) {
+  StatementLine part = line;
+  part.cells.assign(line.cells.begin() + static_cast<std::ptrdiff_t>(first),
+                    line.cells.begin() + static_cast<std::ptrdiff_t>(end));
+  part.text.clear();
+  for (const LineCell& cell : part.cells) {
+    if (!part.text.empty()) part.text += ' ';
+    part.text += cell.text;
+  }
+  return part;
+}
+
 StatementLine from_cell(const StatementLine& line, std::size_t first) {
-  StatementLine rest = line;
-  rest.cells.erase(rest.cells.begin(), rest.cells.begin() + static_cast<std::ptrdiff_t>(first));
-  return rest;
+  return cells_between(line, first, line.cells.size());
 }
 
 struct Balances {
@@ -410,6 +420,7 @@ struct Table {
   bool positioned = false;            // the header's words stand in separate cells, so x decides
   bool skipped = false;               // reward points or daily balances: nothing to read
   double left = 0;                    // where the header row's first cell starts
+  double right = 0;                   // where its last cell ends
 };
 
 bool is_money_role(LayoutRole role) {
@@ -523,6 +534,7 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
   table.skipped = table.skipped || !reads_money;
   table.positioned = words.cells > 1;
   table.left = line.cells.front().x;
+  table.right = line.cells.back().x_end;
   if (!table.positioned) table.date_column.reset();
   return table;
 }
@@ -672,20 +684,25 @@ class RecordPass {
       // Repeated lines are furniture, except dated rows with amounts that happen to repeat at
       // the same place on several pages.
       if ((line.is_noise && !is_dated_row(line)) || read_title(line)) continue;
-      if (table_ && !table_->skipped) read_line(without_margin(line));
+      if (table_ && !table_->skipped) read_line(inside_table(line));
     }
     finish();
     return std::move(read_);
   }
 
  private:
-  // Text printed in the page's margin, left of the whole table, is no part of its rows.
-  StatementLine without_margin(const StatementLine& line) const {
+  // Text printed in the page's margin left of the whole table, or in a side panel right of it
+  // (a payment legend, an advertisement), is no part of its rows.
+  StatementLine inside_table(const StatementLine& line) const {
     if (!table_->positioned) return line;
     std::size_t first = 0;
     while (first < line.cells.size() && line.cells[first].x_end < table_->left - kColumnSlack)
       ++first;
-    return first == 0 ? line : from_cell(line, first);
+    std::size_t end = line.cells.size();
+    while (end > first && line.cells[end - 1].x > table_->right + kColumnSlack)
+      --end;
+    if (first == 0 && end == line.cells.size()) return line;
+    return cells_between(line, first, end);
   }
 
   // A balance on a date printed in the table: before any row the opening one, after rows the

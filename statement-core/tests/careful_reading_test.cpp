@@ -711,6 +711,23 @@ TEST(CarefulReading, ADescriptionPrintedAboveItsDateBelongsToThatRow) {
   EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
 }
 
+TEST(CarefulReading, ASidePanelBesideTheTableJoinsNoRow) {
+  SpanBuilder page;
+  page.row({{40, "Beginning balance 100.00"}})
+      .row({{40, "Ending balance 55.00"}})
+      .skip(20)
+      .row({{40, "Date"}, {100, "Description"}, {330, "Amount"}, {400, "Balance"}})
+      .row({{40, "01/02"}, {100, "COFFEE"}, {330, "-20.00"}, {400, "80.00"}, {480, "Pay by phone"}})
+      .row({{100, "CARD 1234"}, {480, "Minimum due $35.00"}})
+      .row({{480, "Earn 2% back"}})
+      .row({{40, "01/05"}, {100, "BOOKS"}, {330, "-25.00"}, {400, "55.00"}, {480, "today"}});
+  const StatementResult s = read_statement_carefully(page.spans(), "p.pdf");
+  ASSERT_EQ(s.transactions.size(), 2u);
+  EXPECT_EQ(s.transactions[0].description, "COFFEE CARD 1234");
+  EXPECT_EQ(s.transactions[1].description, "BOOKS");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+}
+
 TEST(CarefulReading, ARowRepeatedAtTheSamePlaceOnEveryPageIsARowNotFurniture) {
   SpanBuilder pages(9, 11.25, 30);
   pages.row({{34, "Previous Balance $0.00"}}).row({{34, "New Balance $15.00"}});
