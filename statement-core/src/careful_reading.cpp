@@ -779,7 +779,11 @@ class RecordPass {
       skip_next_table_ = true;
       return true;
     }
-    const std::optional<vocabulary::SectionKind> kind = vocabulary::match_section(lower, profile_);
+    std::optional<vocabulary::SectionKind> kind = vocabulary::match_section(lower, profile_);
+    if (!kind && lower.size() <= kMaxTitleBytes &&
+        vocabulary::starts_with_any(vocabulary::kCheckListTitles, lower)) {
+      kind = vocabulary::SectionKind::kDebit;
+    }
     if (!kind) return false;
     finish();
     section_ = std::string(text::trim(line.text));
@@ -1225,6 +1229,49 @@ std::string us_grouped(std::string_view text) {
   return out;
 }
 
+bool in_check_list(const Transaction& tx) {
+  return vocabulary::starts_with_any(vocabulary::kCheckListTitles,
+                                     text::to_lower_letters(tx.section));
+}
+
+// The same check read twice: the same amount, and the list's row names the other's date or
+// one of its words (the check number).
+bool repeats(const Transaction& listed, const Transaction& row) {
+  if (listed.amount_cents != row.amount_cents) return false;
+  if (listed.date == row.date) return true;
+  for (std::string_view word : text::split_whitespace(listed.description)) {
+    for (std::string_view other : text::split_whitespace(row.description)) {
+      if (word.size() >= 3 && word == other) return true;
+    }
+  }
+  return false;
+}
+
+// A row of a check list that repeats a row read outside the list is dropped; a list that is
+// the only place its checks are printed stays whole.
+void drop_repeated_checks(std::vector<Transaction>& transactions) {
+  std::vector<bool> matched(transactions.size(), false);
+  std::vector<bool> dropped(transactions.size(), false);
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    if (!in_check_list(transactions[i])) continue;
+    for (std::size_t j = 0; j < transactions.size(); ++j) {
+      if (matched[j] || in_check_list(transactions[j])) continue;
+      if (repeats(transactions[i], transactions[j])) {
+        matched[j] = dropped[i] = true;
+        break;
+      }
+    }
+  }
+  std::vector<Transaction> kept;
+  kept.reserve(transactions.size());
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    if (dropped[i]) continue;
+    kept.push_back(std::move(transactions[i]));
+    kept.back().id = transaction_id(kept.size());
+  }
+  transactions = std::move(kept);
+}
+
 using TextRewrite = std::string (*)(std::string_view);
 
 void rewrite_lines(LineSet& line_set, TextRewrite rewrite) {
@@ -1291,6 +1338,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   ReadRecords records = pass.run(lines);
   if (day_first) rewrite_rows(records.transactions, swap_day_and_month);
   if (decimal_comma) rewrite_rows(records.transactions, swap_decimal_marks);
+  drop_repeated_checks(records.transactions);
   assign_fitids(records.transactions);
 
   // Without a printed closing balance the last printed running balance is the closing one.

@@ -728,6 +728,27 @@ TEST(CarefulReading, ASidePanelBesideTheTableJoinsNoRow) {
   EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
 }
 
+TEST(CarefulReading, AChecksListThatRepeatsTheRowsIsNotReadTwice) {
+  SpanBuilder page;
+  page.row({{40, "Beginning balance 1,000.00"}})
+      .row({{40, "Ending balance 650.00"}})
+      .skip(20)
+      .row({{40, "Date"}, {100, "Description"}, {330, "Amount"}, {430, "Balance"}})
+      .row({{40, "05/03"}, {100, "CHECK 1234"}, {330, "-100.00"}, {430, "900.00"}})
+      .row({{40, "05/04"}, {100, "CHECK 1235"}, {330, "-250.00"}, {430, "650.00"}})
+      .skip(20)
+      .row({{40, "Checks paid"}})
+      .row({{40, "Check"}, {100, "Date"}, {330, "Amount"}})
+      .row({{40, "1234"}, {100, "05/03"}, {330, "-100.00"}})
+      .row({{40, "1235"}, {100, "05/04"}, {330, "-250.00"}})
+      .row({{40, "1236"}, {100, "05/09"}, {330, "-40.00"}});
+  const StatementResult s = read_statement_carefully(page.spans(), "k.pdf");
+  // The third check is printed only in the list: it stays, and the statement is out by it.
+  EXPECT_EQ(amounts_of(s), (std::vector<int64_t>{-10000, -25000, -4000}));
+  EXPECT_EQ(s.transactions[2].id, "tx-0003");
+  EXPECT_EQ(s.reconciliation.discrepancy_cents, -4000);
+}
+
 TEST(CarefulReading, ARowRepeatedAtTheSamePlaceOnEveryPageIsARowNotFurniture) {
   SpanBuilder pages(9, 11.25, 30);
   pages.row({{34, "Previous Balance $0.00"}}).row({{34, "New Balance $15.00"}});

@@ -368,6 +368,12 @@ inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily
 inline constexpr std::string_view kSkippedTableTitles[] = {
     "daily ending balance", "daily balance", "daily ledger balance", "solde quotidien"};
 
+// Titles of check lists. Some statements list their checks twice, among the day's rows and
+// again in such a list; a row of the list that repeats one read elsewhere is not read twice.
+inline constexpr std::string_view kCheckListTitles[] = {
+    "checks paid",   "checks written",    "checks cleared",
+    "check summary", "summary of checks", "checks and other debits"};
+
 // Labels of the date a statement closes on, when it prints no period.
 inline constexpr std::string_view kClosingDateLabels[] = {"closing date", "statement date",
                                                           "statement closing date"};
