@@ -355,6 +355,53 @@ std::optional<int64_t> label_value(const std::vector<StatementLine>& lines, std:
   return value_in_list(lines, index);
 }
 
+bool is_operator(std::string_view token) {
+  return token == "-" || token == "+" || token == "=" || token == "\xE2\x88\x92";
+}
+
+// The magnitudes of the amounts of a line, left to right, operators aside.
+std::vector<int64_t> operand_amounts(const std::vector<Token>& tokens) {
+  std::vector<int64_t> amounts;
+  for (const Token& token : tokens) {
+    if (is_operator(token.text)) continue;
+    if (const std::optional<ParsedAmount> amount = parse_amount(token.text)) {
+      amounts.push_back(std::llabs(amount->cents));
+    }
+  }
+  return amounts;
+}
+
+// A summary printed as a formula: "Previous Balance - Payments + Purchases = New Balance",
+// its values on the same line between the labels or on the line under it. The first term is
+// the opening balance and the term after "=" the closing one.
+bool read_formula(const std::vector<StatementLine>& lines, std::size_t index, Balances& balances) {
+  const std::vector<Token> tokens = tokens_of(lines[index]);
+  std::vector<std::string> terms(1);
+  std::size_t equals = 0;
+  for (const Token& token : tokens) {
+    if (is_operator(token.text)) {
+      equals += token.text == "=" ? 1 : 0;
+      terms.emplace_back();
+    } else {
+      terms.back() += (terms.back().empty() ? "" : " ") + std::string(token.text);
+    }
+  }
+  if (equals != 1 || terms.size() < 3 || tokens.back().text == "=") return false;
+  std::size_t length = 0;
+  if (!vocabulary::is_opening_balance_label(text::to_lower_letters(terms.front()), length)) {
+    return false;
+  }
+  std::vector<int64_t> values = operand_amounts(tokens);
+  if (values.size() != terms.size() && index + 1 < lines.size() &&
+      lines[index + 1].page == lines[index].page) {
+    values = operand_amounts(tokens_of(lines[index + 1]));
+  }
+  if (values.size() != terms.size()) return false;
+  if (!balances.opening) balances.opening = values.front();
+  if (!balances.closing) balances.closing = values.back();
+  return true;
+}
+
 Balances find_balances(const std::vector<StatementLine>& lines,
                        const std::optional<StatementPeriod>& period, int32_t year) {
   Balances balances;
@@ -384,6 +431,7 @@ Balances find_balances(const std::vector<StatementLine>& lines,
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<Token> tokens = tokens_of(lines[i]);
     if (tokens.empty()) continue;
+    if (read_formula(lines, i, balances)) continue;
     if (take(i, tokens, leading_date_tokens(tokens, period, year))) continue;
     if (lines[i].cells.size() < 2) continue;
     // A label may open a later cell of its line, its value after it ("Ref : 006 | Solde ...").

@@ -749,6 +749,24 @@ TEST(CarefulReading, AChecksListThatRepeatsTheRowsIsNotReadTwice) {
   EXPECT_EQ(s.reconciliation.discrepancy_cents, -4000);
 }
 
+TEST(CarefulReading, ASummaryPrintedAsAFormulaGivesBothBalances) {
+  const std::vector<std::string> rows = {"Date Description Amount",
+                                         "05/02 PAYMENT THANK YOU -200.00", "05/07 BOOKS 300.00"};
+  std::vector<std::string> below = {"Previous Balance - Payments + Purchases = New Balance",
+                                    "$1,000.00 - $200.00 + $300.00 = $1,100.00"};
+  below.insert(below.end(), rows.begin(), rows.end());
+  std::vector<std::string> beside = {
+      "Previous Balance $1,000.00 - Payments $200.00 + Purchases $300.00 = Total Due $1,100.00"};
+  beside.insert(beside.end(), rows.begin(), rows.end());
+  for (const auto& lines : {below, beside}) {
+    SCOPED_TRACE(lines.front());
+    const StatementResult s = read_statement_carefully(reading_view(lines), "f.pdf");
+    EXPECT_EQ(s.metadata.beginning_balance_cents, 100000);
+    EXPECT_EQ(s.metadata.ending_balance_cents, 110000);
+    EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  }
+}
+
 TEST(CarefulReading, ARowRepeatedAtTheSamePlaceOnEveryPageIsARowNotFurniture) {
   SpanBuilder pages(9, 11.25, 30);
   pages.row({{34, "Previous Balance $0.00"}}).row({{34, "New Balance $15.00"}});
