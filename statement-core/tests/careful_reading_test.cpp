@@ -695,7 +695,7 @@ TEST(CarefulReading, ReadsColumnNamesStandingOverTwoLines) {
                    .reconciliation.reconciled);
 }
 
-TEST(CarefulReading, ADescriptionPrintedAboveItsDateBelongsToThatRow) {
+std::vector<PageSpan> description_above(const std::string& amount) {
   SpanBuilder page;
   page.row({{40, "Beginning balance 100.00"}})
       .row({{40, "Ending balance 72.00"}})
@@ -703,15 +703,21 @@ TEST(CarefulReading, ADescriptionPrintedAboveItsDateBelongsToThatRow) {
       .row({{40, "Date"}, {100, "Description"}, {330, "Amount"}, {450, "Balance"}})
       .row({{40, "01/02"}, {100, "COFFEE"}, {330, "-3.00"}, {450, "97.00"}})
       .row({{100, "AMAZON MARKETPLACE"}})
-      .row({{40, "01/05"}, {330, "-25.00"}, {450, "72.00"}});
-  const StatementResult s = read_statement_carefully(page.spans(), "a.pdf");
+      .row({{40, "01/05"}, {330, amount}, {450, "72.00"}});
+  return page.spans();
+}
+
+TEST(CarefulReading, ADescriptionPrintedAboveItsDateBelongsToThatRow) {
+  const StatementResult s = read_statement_carefully(description_above("-25.00"), "a.pdf");
   ASSERT_EQ(s.transactions.size(), 2u);
   EXPECT_EQ(s.transactions[0].description, "COFFEE");
   EXPECT_EQ(s.transactions[1].description, "AMAZON MARKETPLACE");
   EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  EXPECT_FALSE(
+      read_statement_carefully(description_above("-25.50"), "a.pdf").reconciliation.reconciled);
 }
 
-TEST(CarefulReading, ASidePanelBesideTheTableJoinsNoRow) {
+std::vector<PageSpan> side_panel(const std::string& amount) {
   SpanBuilder page;
   page.row({{40, "Beginning balance 100.00"}})
       .row({{40, "Ending balance 55.00"}})
@@ -720,12 +726,17 @@ TEST(CarefulReading, ASidePanelBesideTheTableJoinsNoRow) {
       .row({{40, "01/02"}, {100, "COFFEE"}, {330, "-20.00"}, {400, "80.00"}, {480, "Pay by phone"}})
       .row({{100, "CARD 1234"}, {480, "Minimum due $35.00"}})
       .row({{480, "Earn 2% back"}})
-      .row({{40, "01/05"}, {100, "BOOKS"}, {330, "-25.00"}, {400, "55.00"}, {480, "today"}});
-  const StatementResult s = read_statement_carefully(page.spans(), "p.pdf");
+      .row({{40, "01/05"}, {100, "BOOKS"}, {330, amount}, {480, "today"}});
+  return page.spans();
+}
+
+TEST(CarefulReading, ASidePanelBesideTheTableJoinsNoRow) {
+  const StatementResult s = read_statement_carefully(side_panel("-25.00"), "p.pdf");
   ASSERT_EQ(s.transactions.size(), 2u);
   EXPECT_EQ(s.transactions[0].description, "COFFEE CARD 1234");
   EXPECT_EQ(s.transactions[1].description, "BOOKS");
   EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  EXPECT_FALSE(read_statement_carefully(side_panel("-25.50"), "p.pdf").reconciliation.reconciled);
 }
 
 TEST(CarefulReading, AChecksListThatRepeatsTheRowsIsNotReadTwice) {
@@ -758,12 +769,14 @@ TEST(CarefulReading, ASummaryPrintedAsAFormulaGivesBothBalances) {
   std::vector<std::string> beside = {
       "Previous Balance $1,000.00 - Payments $200.00 + Purchases $300.00 = Total Due $1,100.00"};
   beside.insert(beside.end(), rows.begin(), rows.end());
-  for (const auto& lines : {below, beside}) {
+  for (auto lines : {below, beside}) {
     SCOPED_TRACE(lines.front());
     const StatementResult s = read_statement_carefully(reading_view(lines), "f.pdf");
     EXPECT_EQ(s.metadata.beginning_balance_cents, 100000);
     EXPECT_EQ(s.metadata.ending_balance_cents, 110000);
     EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+    lines.back() = "05/07 BOOKS 300.10";
+    EXPECT_FALSE(read_statement_carefully(reading_view(lines), "f.pdf").reconciliation.reconciled);
   }
 }
 
