@@ -1187,8 +1187,8 @@ std::string reading_warning(bool day_first, bool decimal_comma, bool card) {
                                          (decimal_comma ? "decimal comma" : "decimal point");
   return std::string("Read by the careful layout reading (") + std::string(kCarefulReadingEngine) +
          ") because the standard reading did not reconcile; number form: " + number_form +
-         "; statement type: " + (card ? "credit card (balances as amounts owed)" : "bank account") +
-         ".";
+         "; statement type: " +
+         (card ? "credit card (amounts owed as negative balances)" : "bank account") + ".";
 }
 
 // Words printed up the margin (a reference running beside the rows) come as spans far taller
@@ -1320,6 +1320,21 @@ void drop_repeated_checks(std::vector<Transaction>& transactions) {
   transactions = std::move(kept);
 }
 
+// A card prints what is owed; the statement speaks for the account holder, as a bank account
+// does: a balance owed is negative, a charge is a debit, a payment or refund a credit.
+void in_holders_terms(Balances& balances, std::vector<Transaction>& transactions) {
+  const auto negate = [](std::optional<int64_t>& cents) {
+    if (cents) cents = -*cents;
+  };
+  negate(balances.opening);
+  negate(balances.closing);
+  for (Transaction& tx : transactions) {
+    tx.amount_cents = -tx.amount_cents;
+    tx.direction = direction_of(tx.amount_cents);
+    negate(tx.running_balance_cents);
+  }
+}
+
 using TextRewrite = std::string (*)(std::string_view);
 
 void rewrite_lines(LineSet& line_set, TextRewrite rewrite) {
@@ -1387,6 +1402,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   if (day_first) rewrite_rows(records.transactions, swap_day_and_month);
   if (decimal_comma) rewrite_rows(records.transactions, swap_decimal_marks);
   drop_repeated_checks(records.transactions);
+  if (card) in_holders_terms(balances, records.transactions);
   assign_fitids(records.transactions);
 
   // Without a printed closing balance the last printed running balance is the closing one.

@@ -499,15 +499,20 @@ std::vector<PageSpan> checking_two_line_header(const std::string& altered) {
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
-  std::string altered;  // one amount of the statement, changed
-  std::vector<int64_t> amounts;
+  std::string altered;           // one amount of the statement, changed
+  std::vector<int64_t> amounts;  // a card's in the holder's terms: charges negative
   int64_t beginning;
   int64_t ending;
 };
 
 const std::vector<Family>& families() {
   static const std::vector<Family> kFamilies = {
-      {"card in reading order", card_in_reading_order, "14.61", {-1099, 1416, 10000}, 1099, 11416},
+      {"card in reading order",
+       card_in_reading_order,
+       "14.61",
+       {1099, -1416, -10000},
+       -1099,
+       -11416},
       {"card with amounts below",
        card_with_amounts_below,
        "$49.32",
@@ -529,12 +534,17 @@ const std::vector<Family>& families() {
        {150000, -25000, -40000},
        400000,
        485000},
-      {"card with summary row", card_with_summary_row, "54.00", {-32000, 4240, 4500}, 32000, 8740},
-      {"card day first", card_day_first, "238.97", {-41216, 320, 23879, -138}, 41216, 24061},
+      {"card with summary row",
+       card_with_summary_row,
+       "54.00",
+       {32000, -4240, -4500},
+       -32000,
+       -8740},
+      {"card day first", card_day_first, "238.97", {41216, -320, -23879, 138}, -41216, -24061},
       {"French account", french_account, "5,95", {-3000, 190000, -559}, 171564, 358005},
       {"Russian account", russian_account, "3.01", {-100, 300}, 640, 840},
       {"British account", british_account, "500.01", {-25000, -3624, -665, 50000}, 100000, 120711},
-      {"Indian card", indian_card, "4,090.00 CR", {-75, 648176, -400900}, 341051, 588252},
+      {"Indian card", indian_card, "4,090.00 CR", {75, -648176, 400900}, -341051, -588252},
       {"Indian account",
        indian_account,
        "2,00,000.01",
@@ -544,9 +554,9 @@ const std::vector<Family>& families() {
       {"card with currency labels",
        card_currency_labels,
        "4,85,894.73",
-       {-26000000, 48589437},
-       25249329,
-       47838766},
+       {26000000, -48589437},
+       -25249329,
+       -47838766},
       {"French account with spaced thousands",
        french_spaced_thousands,
        "1 200,10",
@@ -556,9 +566,9 @@ const std::vector<Family>& families() {
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",
-       {-1148, 1500, 1914, 95},
-       1148,
-       3509},
+       {1148, -1500, -1914, -95},
+       -1148,
+       -3509},
   };
   return kFamilies;
 }
