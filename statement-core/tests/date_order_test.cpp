@@ -11,12 +11,7 @@
 namespace tallyvale {
 namespace {
 
-std::vector<StatementLine> lines_of(const std::vector<std::string>& texts) {
-  testing::LineBuilder builder;
-  for (const std::string& text : texts)
-    builder.text(text);
-  return builder.lines();
-}
+using testing::text_lines;
 
 TEST(ReadsDayFirst, DecidesFromEveryDateThatStartsACell) {
   struct Case {
@@ -36,7 +31,7 @@ TEST(ReadsDayFirst, DecidesFromEveryDateThatStartsACell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(reads_day_first(lines_of(c.lines)), c.day_first);
+    EXPECT_EQ(reads_day_first(text_lines(c.lines)), c.day_first);
   }
 }
 

@@ -59,4 +59,12 @@ class LineBuilder {
   std::vector<StatementLine> lines_;
 };
 
+// One one-cell line per text, at x 50.
+inline std::vector<StatementLine> text_lines(const std::vector<std::string>& texts) {
+  LineBuilder builder;
+  for (const std::string& text : texts)
+    builder.text(text);
+  return builder.lines();
+}
+
 }  // namespace tallyvale::testing

@@ -11,12 +11,7 @@
 namespace tallyvale {
 namespace {
 
-std::vector<StatementLine> lines_of(const std::vector<std::string>& texts) {
-  testing::LineBuilder builder;
-  for (const std::string& text : texts)
-    builder.text(text);
-  return builder.lines();
-}
+using testing::text_lines;
 
 TEST(ReadsDecimalComma, DecidesFromEveryAmount) {
   struct Case {
@@ -37,7 +32,7 @@ TEST(ReadsDecimalComma, DecidesFromEveryAmount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(reads_decimal_comma(lines_of(c.lines)), c.decimal_comma);
+    EXPECT_EQ(reads_decimal_comma(text_lines(c.lines)), c.decimal_comma);
   }
 }
 
