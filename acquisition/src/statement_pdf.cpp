@@ -21,7 +21,8 @@ std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
 Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std::string& pdf_path,
                                                std::string_view file_name, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
-                                               const OcrOptions& options) {
+                                               const OcrOptions& options,
+                                               const ReadingChoices& choices) {
   Result<SpanExtraction> extraction =
       acquire_statement_spans_from_bytes(bytes, pdf_path, force_ocr, tesseract_path, options);
   if (!extraction) return Failure{extraction.error()};
@@ -29,7 +30,7 @@ Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std
 
   // Poppler reads the text layer again only when the careful reading runs.
   StatementReading reading = run_reading_chain(
-      extracted.spans, file_name, [&] { return careful_reading_spans(bytes, extracted); });
+      extracted.spans, file_name, [&] { return careful_reading_spans(bytes, extracted); }, choices);
   return StatementPdfReading{
       .statement = std::move(reading.statement),
       .engine = reading.careful ? std::string(kCarefulReadingEngine) : extracted.engine,

@@ -1372,21 +1372,24 @@ std::string joined_cents(std::string_view text) {
 }  // namespace
 
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
-                                         std::string_view file_name) {
+                                         std::string_view file_name,
+                                         const ReadingChoices& choices) {
   LineSet line_set = assemble_lines(without_vertical_text(spans), Orientation::kKeep);
   rewrite_lines(line_set, joined_cents);
   rewrite_lines(line_set, us_grouped);
   // Dates printed day first and cents after a comma are read in the US forms, with day and
   // month, or dot and comma, exchanged in every such word; the rows get their texts back.
-  const bool day_first = reads_day_first(line_set.lines);
-  const bool decimal_comma = reads_decimal_comma(line_set.lines);
+  const std::optional<ReadingLocale> locale = choices.locale;
+  const bool day_first = locale ? *locale != ReadingLocale::kUs : reads_day_first(line_set.lines);
+  const bool decimal_comma =
+      locale ? *locale == ReadingLocale::kDayFirstComma : reads_decimal_comma(line_set.lines);
   if (day_first) rewrite_lines(line_set, swap_day_and_month);
   if (decimal_comma) {
     rewrite_lines(line_set, joined_thousands);
     rewrite_lines(line_set, swap_decimal_marks);
   }
   const std::vector<StatementLine>& lines = line_set.lines;
-  const BankProfile profile = detect_profile(lines);
+  const BankProfile profile = choices.profile.value_or(detect_profile(lines));
   HeaderFacts facts = extract_header_facts(lines);
   if (!facts.period) {
     facts.period = period_from_day_month_range(lines);
@@ -1395,7 +1398,8 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
     if (facts.period) facts.default_year = facts.period->end.year();
   }
   Balances balances = find_balances(lines, facts.period, facts.default_year);
-  const bool card = is_card_statement(lines);
+  const bool card = choices.statement_type ? *choices.statement_type == StatementType::kCreditCard
+                                           : is_card_statement(lines);
   RecordPass pass(facts.period, facts.default_year, profile, card, is_layout_less(lines),
                   file_name);
   ReadRecords records = pass.run(lines);
@@ -1423,6 +1427,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   metadata.account_label = std::move(facts.account_label);
   metadata.account_last4 = std::move(facts.account_last4);
   metadata.currency = std::move(facts.currency);
+  metadata.statement_type = card ? StatementType::kCreditCard : StatementType::kBankAccount;
   if (facts.period) {
     metadata.period_start = format_date(facts.period->start);
     metadata.period_end = format_date(facts.period->end);

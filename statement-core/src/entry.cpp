@@ -31,10 +31,11 @@ Result<std::string> parse_statement_spans(std::string_view spans_json, std::stri
 }
 
 Result<StatementReadingJson> read_statement_spans(std::string_view spans_json,
-                                                  std::string_view file_name, JsonStyle style) {
+                                                  std::string_view file_name, JsonStyle style,
+                                                  const ReadingChoices& choices) {
   Result<std::vector<PageSpan>> spans = read_page_spans(spans_json);
   if (!spans) return Failure{"Invalid PageSpan JSON: " + spans.error()};
-  StatementReading reading = run_reading_chain(spans.value(), file_name);
+  StatementReading reading = run_reading_chain(spans.value(), file_name, {}, choices);
   Result<std::string> json = serialize(reading.statement, style);
   if (!json) return Failure{json.error()};
   return StatementReadingJson{std::move(json).value(), reading.careful};

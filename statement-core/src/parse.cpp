@@ -25,9 +25,10 @@ std::vector<std::string> warnings_for(const StatementMetadata& metadata,
 
 }  // namespace
 
-StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name) {
+StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name,
+                                std::optional<BankProfile> chosen_profile) {
   const LineSet line_set = assemble_lines(spans);
-  const BankProfile profile = detect_profile(line_set.lines);
+  const BankProfile profile = chosen_profile.value_or(detect_profile(line_set.lines));
   HeaderFacts facts = extract_header_facts(line_set.lines);
   ExtractedRows rows =
       extract_rows(line_set.lines, profile, facts.period, facts.default_year, file_name);

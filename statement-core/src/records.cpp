@@ -50,6 +50,16 @@ std::optional<BankProfile> profile_from_id(std::string_view id) {
   return std::nullopt;
 }
 
+std::string_view statement_type_id(StatementType type) {
+  return type == StatementType::kCreditCard ? "card" : "bank";
+}
+
+std::optional<StatementType> statement_type_from_id(std::string_view id) {
+  if (id == "bank") return StatementType::kBankAccount;
+  if (id == "card") return StatementType::kCreditCard;
+  return std::nullopt;
+}
+
 std::string transaction_id(std::size_t sequence) {
   char buffer[32];
   const int length = std::snprintf(buffer, sizeof buffer, "tx-%04zu", sequence);

@@ -2,6 +2,7 @@
 // a reading that happens to balance: it runs once, and the better-explained result is kept.
 #include "tallyvale/statement_reading.h"
 
+#include <optional>
 #include <tuple>
 
 #include "tallyvale/careful_reading.h"
@@ -23,6 +24,30 @@ std::tuple<int, std::size_t, std::size_t> explanation_score(const StatementResul
   return {balances, matched, statement.transactions.size()};
 }
 
+bool fits_standard_reading(const ReadingChoices& choices) {
+  return choices.locale.value_or(ReadingLocale::kUs) == ReadingLocale::kUs &&
+         choices.statement_type.value_or(StatementType::kBankAccount) ==
+             StatementType::kBankAccount &&
+         choices.account.value_or(1) == 1;
+}
+
+StatementReading read_in_turn(const std::vector<PageSpan>& spans, std::string_view file_name,
+                              const std::function<std::vector<PageSpan>()>& careful_spans,
+                              const ReadingChoices& choices) {
+  std::optional<StatementResult> standard;
+  if (fits_standard_reading(choices)) {
+    standard = parse_statement(spans, file_name, choices.profile);
+    if (is_final_reading(*standard)) return {std::move(*standard), false};
+  }
+  StatementResult careful = careful_spans
+                                ? read_statement_carefully(careful_spans(), file_name, choices)
+                                : read_statement_carefully(spans, file_name, choices);
+  if (!standard || is_final_reading(careful) || explains_more(careful, *standard)) {
+    return {std::move(careful), true};
+  }
+  return {std::move(*standard), false};
+}
+
 }  // namespace
 
 bool is_final_reading(const StatementResult& statement) {
@@ -34,15 +59,11 @@ bool explains_more(const StatementResult& careful, const StatementResult& standa
 }
 
 StatementReading run_reading_chain(const std::vector<PageSpan>& spans, std::string_view file_name,
-                                   const std::function<std::vector<PageSpan>()>& careful_spans) {
-  StatementResult standard = parse_statement(spans, file_name);
-  if (is_final_reading(standard)) return {std::move(standard), false};
-  StatementResult careful = careful_spans ? read_statement_carefully(careful_spans(), file_name)
-                                          : read_statement_carefully(spans, file_name);
-  if (is_final_reading(careful) || explains_more(careful, standard)) {
-    return {std::move(careful), true};
-  }
-  return {std::move(standard), false};
+                                   const std::function<std::vector<PageSpan>()>& careful_spans,
+                                   const ReadingChoices& choices) {
+  StatementReading reading = read_in_turn(spans, file_name, careful_spans, choices);
+  if (choices.any()) reading.statement.warnings.push_back(choices_warning(choices));
+  return reading;
 }
 
 }  // namespace tallyvale

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tallyvale/ocr_spans.h"
+#include "tallyvale/reading_choices.h"
 #include "tallyvale/records.h"
 #include "tallyvale/result.h"
 #include "tallyvale/span_extraction.h"
@@ -31,10 +32,12 @@ std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
                                             const SpanExtraction& extraction);
 
 // `bytes` is the file as read once (read_statement_file); `pdf_path` names it in messages and
-// `file_name` is stamped on the statement. Fails only when no spans can be had.
+// `file_name` is stamped on the statement; `choices` are the user's (run_reading_chain). Fails
+// only when no spans can be had.
 Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std::string& pdf_path,
                                                std::string_view file_name, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
-                                               const OcrOptions& options = {});
+                                               const OcrOptions& options = {},
+                                               const ReadingChoices& choices = {});
 
 }  // namespace tallyvale

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tallyvale/reading_choices.h"
 #include "tallyvale/records.h"
 
 namespace tallyvale {
@@ -16,7 +17,9 @@ inline constexpr std::string_view kCarefulReadingEngine = "pdf_text_layout";
 
 // Never fails: what it cannot read shows as warnings and as the reconciliation status. The
 // statement carries a warning naming the reading, the number form and the statement type.
+// What `choices` names is taken as the user says instead of detected.
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
-                                         std::string_view file_name);
+                                         std::string_view file_name,
+                                         const ReadingChoices& choices = {});
 
 }  // namespace tallyvale

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tallyvale/export_format.h"
+#include "tallyvale/reading_choices.h"
 #include "tallyvale/records_json.h"
 #include "tallyvale/result.h"
 
@@ -20,13 +21,15 @@ Result<std::string> parse_statement_spans(std::string_view spans_json, std::stri
 
 // The same input through the whole reading chain: the standard reading, and the careful
 // reading when the standard one does not reconcile. `careful` says which gave the statement.
+// `choices` are the user's, as for run_reading_chain.
 struct StatementReadingJson {
   std::string statement_json;
   bool careful = false;
 };
 Result<StatementReadingJson> read_statement_spans(std::string_view spans_json,
                                                   std::string_view file_name,
-                                                  JsonStyle style = JsonStyle::kCompact);
+                                                  JsonStyle style = JsonStyle::kCompact,
+                                                  const ReadingChoices& choices = {});
 
 // StatementResult JSON in; directions, fitids and reconciliation recomputed; JSON out.
 // Fails with "Invalid StatementResult JSON: ..." or "Serialization error: ...".

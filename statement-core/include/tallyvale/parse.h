@@ -2,6 +2,7 @@
 // It never fails; a thin result shows as warnings and as the reconciliation status.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +18,9 @@ inline constexpr std::string_view kBalancesMissingWarning =
     "set them manually to reconcile.";
 
 // `file_name` is the PDF's name without folder; it is kept unchanged in the metadata and
-// stamped on every transaction.
-StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name);
+// stamped on every transaction. `profile`, when given, is the bank the user says issued it.
+StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name,
+                                std::optional<BankProfile> profile = std::nullopt);
 
 // After a user's edit: directions follow the signs again, every fitid is assigned again over
 // the list in its order, and the reconciliation is recomputed. Everything else is kept.

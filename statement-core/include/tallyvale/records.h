@@ -80,6 +80,13 @@ struct Transaction {
 // "tx-" and the 1-based sequence number, at least four digits: tx-0001, tx-10000.
 std::string transaction_id(std::size_t sequence);
 
+// What kind of account the statement is of. A card statement is kept in the holder's terms, as
+// a bank account is: what is owed is a negative balance, a charge a debit.
+enum class StatementType : uint8_t { kBankAccount, kCreditCard };
+
+std::string_view statement_type_id(StatementType type);  // "bank", "card"
+std::optional<StatementType> statement_type_from_id(std::string_view id);
+
 inline constexpr std::string_view kDefaultAccountLabel = "Checking Account";
 inline constexpr std::string_view kUnknownAccountLast4 = "0000";
 inline constexpr std::string_view kDefaultCurrency = "USD";
@@ -91,6 +98,7 @@ struct StatementMetadata {
   std::string account_label{kDefaultAccountLabel};
   std::string account_last4{kUnknownAccountLast4};
   std::string currency{kDefaultCurrency};
+  StatementType statement_type = StatementType::kBankAccount;
   std::optional<std::string> period_start;
   std::optional<std::string> period_end;
   std::optional<int64_t> beginning_balance_cents;

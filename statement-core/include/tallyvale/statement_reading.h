@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tallyvale/reading_choices.h"
 #include "tallyvale/records.h"
 
 namespace tallyvale {
@@ -26,8 +27,12 @@ bool explains_more(const StatementResult& careful, const StatementResult& standa
 // `careful_spans` gives the spans for the careful reading (font- and transform-aware ones when
 // the caller has them); it is called only when the standard reading is not final, and when
 // empty the careful reading uses `spans`.
-StatementReading run_reading_chain(
-    const std::vector<PageSpan>& spans, std::string_view file_name,
-    const std::function<std::vector<PageSpan>()>& careful_spans = {});
+//
+// With the user's `choices`, the standard reading runs only when they fit its forms (US dates
+// and amounts, a bank account, the first account), with the chosen bank; otherwise the careful
+// reading reads as chosen. The statement's warnings then name the choices.
+StatementReading run_reading_chain(const std::vector<PageSpan>& spans, std::string_view file_name,
+                                   const std::function<std::vector<PageSpan>()>& careful_spans = {},
+                                   const ReadingChoices& choices = {});
 
 }  // namespace tallyvale
