@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pdf_open.h"
 #include "tallyvale/extraction_limits.h"
 #include "tallyvale/pdf_text.h"
 #include "tallyvale/span_extraction.h"
@@ -49,16 +49,13 @@ void append_box_span(std::vector<PageSpan>& spans, uint32_t page, const poppler:
 
 }  // namespace
 
-std::optional<SpanExtraction> extract_poppler_spans(std::string_view pdf_bytes) {
-  if (pdf_bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return std::nullopt;
-  }
+std::optional<SpanExtraction> extract_poppler_spans(std::string_view pdf_bytes,
+                                                    const PdfOpenOptions& open) {
   silence_poppler();
   try {
     // Poppler reads the bytes in place; they outlive the document.
-    const std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
-        pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
-    if (!document || document->is_locked()) return std::nullopt;
+    const std::unique_ptr<poppler::document> document = open_poppler(pdf_bytes, open);
+    if (!document) return std::nullopt;
 
     // Poppler takes the page count from the tree's /Count, which need not be what the first
     // reading counted: the bounds are checked here again.

@@ -11,9 +11,10 @@
 namespace tallyvale {
 
 std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
-                                            const SpanExtraction& extraction) {
+                                            const SpanExtraction& extraction,
+                                            const PdfOpenOptions& open) {
   if (extraction.used_ocr) return extraction.spans;
-  std::optional<SpanExtraction> words = extract_poppler_spans(bytes);
+  std::optional<SpanExtraction> words = extract_poppler_spans(bytes, open);
   if (!words || words->spans.empty()) return extraction.spans;
   return std::move(words->spans);
 }
@@ -22,15 +23,17 @@ Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std
                                                std::string_view file_name, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
                                                const OcrOptions& options,
-                                               const ReadingChoices& choices) {
+                                               const ReadingChoices& choices,
+                                               const PdfOpenOptions& open) {
   Result<SpanExtraction> extraction =
-      acquire_statement_spans_from_bytes(bytes, pdf_path, force_ocr, tesseract_path, options);
+      acquire_statement_spans_from_bytes(bytes, pdf_path, force_ocr, tesseract_path, options, open);
   if (!extraction) return Failure{extraction.error()};
   const SpanExtraction& extracted = extraction.value();
 
   // Poppler reads the text layer again only when the careful reading runs.
   StatementReading reading = run_reading_chain(
-      extracted.spans, file_name, [&] { return careful_reading_spans(bytes, extracted); }, choices);
+      extracted.spans, file_name, [&] { return careful_reading_spans(bytes, extracted, open); },
+      choices);
   return StatementPdfReading{
       .statement = std::move(reading.statement),
       .engine = reading.careful ? std::string(kCarefulReadingEngine) : extracted.engine,

@@ -6,22 +6,21 @@
 #include <unistd.h>
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFSystemError.hh>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "page_content.h"
 #include "page_tree.h"
+#include "pdf_open.h"
 #include "poppler_spans.h"
 #include "tallyvale/content_spans.h"
 #include "tallyvale/extraction_limits.h"
@@ -71,9 +70,10 @@ bool reads_better(const std::vector<PageSpan>& candidate, const std::vector<Page
 // reads it through the fonts. The second reading replaces the first only when it reads better,
 // so text that decodes well is never touched. A document with fonts that map to no characters
 // keeps the first reading: Poppler would give their glyph numbers, which can pass for text.
-SpanExtraction retry_unreadable(SpanExtraction first, std::string_view bytes, QPDF& pdf) {
+SpanExtraction retry_unreadable(SpanExtraction first, std::string_view bytes, QPDF& pdf,
+                                const PdfOpenOptions& open) {
   if (has_undecodable_font(pdf)) return first;
-  std::optional<SpanExtraction> second = extract_poppler_spans(bytes);
+  std::optional<SpanExtraction> second = extract_poppler_spans(bytes, open);
   if (second && reads_better(second->spans, first.spans)) return std::move(*second);
   return first;
 }
@@ -102,25 +102,18 @@ std::optional<std::string> append_page_spans(QPDFObjectHandle page, uint32_t num
 
 }  // namespace
 
-Result<SpanExtraction> extract_vector_spans(const std::string& path) {
+Result<SpanExtraction> extract_vector_spans(const std::string& path, const PdfOpenOptions& open) {
   const Result<std::string> bytes = read_statement_file(path, StatementLinks::kFollow);
   if (!bytes) return Failure{bytes.error()};
-  return extract_vector_spans_from_bytes(bytes.value(), path);
+  return extract_vector_spans_from_bytes(bytes.value(), path, open);
 }
 
 Result<SpanExtraction> extract_vector_spans_from_bytes(std::string_view bytes,
-                                                       const std::string& path) {
-  QPDF pdf;
-  pdf.setSuppressWarnings(true);
-  try {
-    pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
-  } catch (const QPDFExc& e) {
-    return Failure{load_failure(path, e.getMessageDetail())};
-  } catch (const QPDFSystemError& e) {
-    return Failure{load_failure(path, std::generic_category().message(e.getErrno()))};
-  } catch (const std::exception& e) {
-    return Failure{load_failure(path, e.what())};
-  }
+                                                       const std::string& path,
+                                                       const PdfOpenOptions& open) {
+  Result<std::unique_ptr<QPDF>> opened = open_qpdf(bytes, path, open);
+  if (!opened) return Failure{load_failure(path, opened.error())};
+  QPDF& pdf = *opened.value();
 
   // Counted before QPDF lists them, since listing a page again copies it.
   if (!page_tree_within(pdf, kMaxPdfPages)) {
@@ -156,7 +149,7 @@ Result<SpanExtraction> extract_vector_spans_from_bytes(std::string_view bytes,
   extraction.vector_span_count = extraction.spans.size();
 
   if (!extraction.spans.empty() && !looks_readable(extraction.spans)) {
-    return retry_unreadable(std::move(extraction), bytes, pdf);
+    return retry_unreadable(std::move(extraction), bytes, pdf, open);
   }
   return extraction;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tallyvale/ocr_spans.h"
+#include "tallyvale/pdf_password.h"
 #include "tallyvale/reading_choices.h"
 #include "tallyvale/records.h"
 #include "tallyvale/result.h"
@@ -27,17 +28,21 @@ struct StatementPdfReading {
 
 // The spans the careful reading works on: OCR words as they are (already placed as printed);
 // for a text layer, Poppler's words, which honour fonts and transformation matrices, or the
-// extraction's own spans when Poppler gives none.
+// extraction's own spans when Poppler gives none. Poppler opens an encrypted file with the
+// password of `open`.
 std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
-                                            const SpanExtraction& extraction);
+                                            const SpanExtraction& extraction,
+                                            const PdfOpenOptions& open = {});
 
 // `bytes` is the file as read once (read_statement_file); `pdf_path` names it in messages and
-// `file_name` is stamped on the statement; `choices` are the user's (run_reading_chain). Fails
-// only when no spans can be had.
+// `file_name` is stamped on the statement; `choices` are the user's (run_reading_chain); `open`
+// holds the password of an encrypted file. Fails only when no spans can be had, a file that
+// needs a password among them (acquire_statement_spans).
 Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std::string& pdf_path,
                                                std::string_view file_name, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
                                                const OcrOptions& options = {},
-                                               const ReadingChoices& choices = {});
+                                               const ReadingChoices& choices = {},
+                                               const PdfOpenOptions& open = {});
 
 }  // namespace tallyvale

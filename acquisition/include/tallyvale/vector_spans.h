@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tallyvale/pdf_password.h"
 #include "tallyvale/result.h"
 #include "tallyvale/span_extraction.h"
 
@@ -19,11 +20,15 @@ namespace tallyvale {
 // the fonts (Poppler's text boxes, one span per word, y at the top of the box), and that reading
 // is returned when it reads better: letters where the first has garbage, or a higher share. A
 // failure of the second reading keeps the first.
-Result<SpanExtraction> extract_vector_spans(const std::string& path);
+// An encrypted file opens with the password of `open` (pdf_password.h); without the right one it
+// fails with kPasswordRequired or kPasswordIncorrect as the reason.
+Result<SpanExtraction> extract_vector_spans(const std::string& path,
+                                            const PdfOpenOptions& open = {});
 
 // The same for a file's bytes already read (read_statement_file); `path` only names the file in
 // the failure message.
 Result<SpanExtraction> extract_vector_spans_from_bytes(std::string_view bytes,
-                                                       const std::string& path);
+                                                       const std::string& path,
+                                                       const PdfOpenOptions& open = {});
 
 }  // namespace tallyvale
