@@ -97,7 +97,7 @@ Result<ManifestEntry> process_file(const fs::path& path, std::size_t index,
   if (const Result<std::string> bytes = read_statement_file(path, StatementLinks::kRefuse)) {
     entry.source_sha256 = to_hex(sha256(bytes.value()));
     reading = read_statement_pdf(bytes.value(), path.native(), entry.file_name, false,
-                                 config.tesseract_path, ocr);
+                                 config.tesseract_path, ocr, config.choices);
   } else {
     reading = Failure{bytes.error()};
   }

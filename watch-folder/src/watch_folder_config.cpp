@@ -25,6 +25,19 @@ Result<std::string> required_string(const Json& object, std::string_view key) {
   return it->get<std::string>();
 }
 
+// A reading choice: absent or null is detect; a string the engine does not take fails with the
+// engine's message under the member's name.
+template <class T>
+Result<std::optional<T>> optional_choice(const Json& object, std::string_view key,
+                                         Result<T> (*parse)(std::string_view)) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::optional<T>{};
+  if (!it->is_string()) return wrong_type(key, "a string or null", *it);
+  Result<T> parsed = parse(it->get_ref<const std::string&>());
+  if (!parsed) return problem(key, parsed.error());
+  return std::optional<T>{parsed.value()};
+}
+
 }  // namespace
 
 Result<WatchFolderConfig> watch_folder_config_from_json(const Json& value) {
@@ -59,6 +72,16 @@ Result<WatchFolderConfig> watch_folder_config_from_json(const Json& value) {
     if (!it->is_number_unsigned()) return problem("pollIntervalMs", "integer out of range");
     config.poll_interval_ms = it->get<uint64_t>();
   }
+
+  auto locale = optional_choice<ReadingLocale>(value, "locale", parse_locale_choice);
+  if (!locale) return Failure{locale.error()};
+  config.choices.locale = locale.value();
+  auto type = optional_choice<StatementType>(value, "statementType", parse_statement_type_choice);
+  if (!type) return Failure{type.error()};
+  config.choices.statement_type = type.value();
+  auto profile = optional_choice<BankProfile>(value, "profile", parse_profile_choice);
+  if (!profile) return Failure{profile.error()};
+  config.choices.profile = profile.value();
   return config;
 }
 

@@ -103,6 +103,32 @@ TEST(WatchBatch, ExportNamesFollowTheStemRule) {
   EXPECT_EQ(sorted_entries(folders.output).size(), 7u);
 }
 
+// Every file of the run is read as the config chooses: the chosen bank names the statement, and
+// a card is read by the careful reading.
+TEST(WatchBatch, ReadingChoicesApplyToEveryFile) {
+  Folders folders;
+  copy_sample("chase-business-3p.pdf", folders.inbox / "a.pdf");
+  copy_sample("month-01.pdf", folders.inbox / "b.pdf");
+  WatchFolderConfig config = folders.config();
+  const Result<WatchFolderRunResult> detected = run_watch_batch(config, kRunTime);
+  ASSERT_TRUE(detected) << detected.error();
+  config.choices.statement_type = StatementType::kCreditCard;
+  config.choices.profile = BankProfile::kAmex;
+  const Result<WatchFolderRunResult> chosen = run_watch_batch(config, kRunTime);
+  ASSERT_TRUE(chosen) << chosen.error();
+  const std::vector<ManifestEntry>& before = detected.value().manifest.entries;
+  const std::vector<ManifestEntry>& after = chosen.value().manifest.entries;
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(after[i].file_name);
+    EXPECT_NE(before[i].bank_profile, "American Express");
+    EXPECT_EQ(before[i].extraction_engine, "pdf_vector");
+    EXPECT_EQ(after[i].bank_profile, "American Express");
+    EXPECT_EQ(after[i].extraction_engine, "pdf_text_layout");
+  }
+}
+
 // Names that sanitise alike, differ only in letter case or are not UTF-8 (and so all read as
 // statement.pdf) would share their exports; each statement keeps its own, and the manifest says
 // where. A second run replaces the first run's files under the same names.

@@ -16,6 +16,7 @@ TEST(WatchFolderConfig, AbsentMembersTakeTheirDefaults) {
   EXPECT_EQ(config.value().export_formats, (std::vector<std::string>{"qbo", "xlsx"}));
   EXPECT_EQ(config.value().tesseract_path, std::nullopt);
   EXPECT_EQ(config.value().poll_interval_ms, 2500u);
+  EXPECT_EQ(config.value().choices, ReadingChoices{});
 }
 
 TEST(WatchFolderConfig, GivenMembersAreKeptAsWritten) {
@@ -53,6 +54,33 @@ TEST(WatchFolderConfig, NullMeansAbsent) {
   }
 }
 
+TEST(WatchFolderConfig, ReadingChoicesAreReadAndAbsentOrNullMeansDetect) {
+  struct Case {
+    const char* members;
+    std::optional<ReadingLocale> locale;
+    std::optional<StatementType> statement_type;
+    std::optional<BankProfile> profile;
+  };
+  const Case cases[] = {
+      {"", {}, {}, {}},
+      {R"(,"locale":null,"statementType":null,"profile":null)", {}, {}, {}},
+      {R"(,"locale":"india")", ReadingLocale::kIndia, {}, {}},
+      {R"(,"locale":"day-first-comma","statementType":"card","profile":"amex")",
+       ReadingLocale::kDayFirstComma, StatementType::kCreditCard, BankProfile::kAmex},
+      {R"(,"statementType":"bank","profile":null)", {}, StatementType::kBankAccount, {}},
+      // Which account is each file's own question: a folder never chooses one.
+      {R"(,"profile":"wells_fargo","account":2)", {}, {}, BankProfile::kWellsFargo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members);
+    const Result<WatchFolderConfig> config = watch_folder_config_from_json(
+        Json::parse(std::string(R"({"inboxDir":"i","outputDir":"o")") + c.members + "}"));
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config.value().choices,
+              (ReadingChoices{c.locale, c.statement_type, c.profile, std::nullopt}));
+  }
+}
+
 TEST(WatchFolderConfig, BadMembersAreNamed) {
   struct Case {
     const char* json;
@@ -75,6 +103,19 @@ TEST(WatchFolderConfig, BadMembersAreNamed) {
       {R"({"inboxDir":"i","outputDir":"o","pollIntervalMs":"100"})",
        "config.pollIntervalMs: expected an integer, found string"},
       {R"(["i","o"])", "config: expected an object, found array"},
+      {R"({"inboxDir":"i","outputDir":"o","locale":"fr"})",
+       "config.locale: Invalid locale 'fr': expected us, day-first-dot, day-first-comma or india"},
+      {R"({"inboxDir":"i","outputDir":"o","locale":["us"]})",
+       "config.locale: expected a string or null, found array"},
+      {R"({"inboxDir":"i","outputDir":"o","statementType":"savings"})",
+       "config.statementType: Invalid statement type 'savings': expected bank or card"},
+      {R"({"inboxDir":"i","outputDir":"o","statementType":1})",
+       "config.statementType: expected a string or null, found number"},
+      {R"({"inboxDir":"i","outputDir":"o","profile":"Chase"})",
+       "config.profile: Invalid profile 'Chase': expected one of chase, bank_of_america, "
+       "wells_fargo, mercury, stripe, wise, amex, universal_adaptive"},
+      {R"({"inboxDir":"i","outputDir":"o","profile":false})",
+       "config.profile: expected a string or null, found boolean"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
