@@ -232,8 +232,6 @@ StatementLine from_cell(const StatementLine& line, std::size_t first) {
 struct Balances {
   std::optional<int64_t> opening;
   std::optional<int64_t> closing;
-  uint32_t opening_rows = 0;  // dated opening rows in tables: one per account the file holds
-  uint32_t on_date_labels = 0;
 };
 
 // The text after any leading dates, lower-cased: in-table balance rows print a date first.
@@ -410,13 +408,10 @@ Balances find_balances(const std::vector<StatementLine>& lines,
     std::size_t length = 0;
     std::optional<int64_t>* target = nullptr;
     if (vocabulary::is_opening_balance_label(lower, length)) {
-      if (dated > 0) ++balances.opening_rows;
       target = &balances.opening;
     } else if (vocabulary::is_closing_balance_label(lower, length)) {
       target = &balances.closing;
     } else if (vocabulary::is_balance_on_date_label(lower, length)) {
-      // Each account prints two: its opening balance and its closing one.
-      if (balances.on_date_labels++ % 2 == 0) ++balances.opening_rows;
       target = balances.opening ? &balances.closing : &balances.opening;
     }
     if (!target || target->has_value()) return target != nullptr;
@@ -703,24 +698,36 @@ constexpr std::size_t kMaxTitleBytes = 60;
 // How far a date may stand outside its header word and still be in its column.
 constexpr double kColumnSlack = 20;
 
+// Where one account's lines end: a file may hold several, each with its opening balance, its
+// rows and its closing balance.
+struct AccountLines {
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+
 struct ReadRecords {
-  std::vector<Transaction> transactions;
+  std::vector<Transaction> transactions;  // the chosen account's
   uint32_t dated_lines_without_amount = 0;
+  std::vector<AccountLines> accounts;  // every account the file holds, in order
 };
 
 class RecordPass {
  public:
+  // `account` is which of the file's accounts to read, from 1.
   RecordPass(const std::optional<StatementPeriod>& period, int32_t default_year,
-             BankProfile profile, bool card, bool layout_less, std::string_view file_name)
+             BankProfile profile, bool card, bool layout_less, std::string_view file_name,
+             uint32_t account)
       : period_(period),
         default_year_(default_year),
         profile_(profile),
         card_(card),
         layout_less_(layout_less),
-        file_name_(file_name) {}
+        file_name_(file_name),
+        wanted_account_(account) {}
 
   ReadRecords run(const std::vector<StatementLine>& lines) {
-    for (std::size_t i = 0; i < lines.size() && !account_closed_; ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (account_closed_) close_account(i);
       const StatementLine& line = lines[i];
       if (std::optional<Table> header = header_at(lines, i, layout_less_)) {
         finish();
@@ -735,10 +742,37 @@ class RecordPass {
       if (table_ && !table_->skipped) read_line(inside_table(line));
     }
     finish();
+    // Rows after the last closing balance are one more account when they have an opening
+    // balance of their own; otherwise they were never an account's (a later list or notice).
+    if (rows_in_account_ > 0 && (read_.accounts.empty() || opening_in_account_)) {
+      close_account(lines.size());
+    }
     return std::move(read_);
   }
 
  private:
+  // The first account is every line up to its closing row; each later one starts after the
+  // closing row before it and counts only with an opening balance of its own.
+  void close_account(std::size_t end) {
+    account_closed_ = false;
+    if (!read_.accounts.empty() && !opening_in_account_) {
+      read_.accounts.back().end = end;  // a later closing row of the same account
+    } else {
+      read_.accounts.push_back({account_first_, end});
+    }
+    account_first_ = end;
+    rows_in_account_ = 0;
+    opening_in_account_ = false;
+    previous_balance_.reset();
+    section_ = std::string(vocabulary::kDefaultSectionName);
+    section_sign_ = +1;
+  }
+
+  bool reading_wanted_account() const {
+    return read_.accounts.size() + 1 == wanted_account_ &&
+           (read_.accounts.empty() || opening_in_account_);
+  }
+
   // Text printed in the page's margin left of the whole table, or in a side panel right of it
   // (a payment legend, an advertisement), is no part of its rows.
   StatementLine inside_table(const StatementLine& line) const {
@@ -762,7 +796,8 @@ class RecordPass {
         continue;
       }
       finish();
-      account_closed_ = !read_.transactions.empty();
+      if (rows_in_account_ == 0) opening_in_account_ = true;
+      account_closed_ = rows_in_account_ > 0;
       return true;
     }
     return false;
@@ -776,6 +811,7 @@ class RecordPass {
     std::size_t label_length = 0;
     if (vocabulary::is_opening_balance_label(lower, label_length)) {
       finish();
+      if (rows_in_account_ == 0) opening_in_account_ = true;
       return;
     }
     if (vocabulary::starts_with_any(vocabulary::kInterimBalanceLabels, lower)) {
@@ -784,8 +820,8 @@ class RecordPass {
     }
     if (vocabulary::is_closing_balance_label(lower, label_length)) {
       finish();
-      // A closing row inside a table ends the first account; a second one may follow.
-      account_closed_ = dates.has_value();
+      // A closing row inside a table ends its account; another one may follow.
+      account_closed_ = dates.has_value() && rows_in_account_ > 0;
       return;
     }
     if (dates) {
@@ -1005,6 +1041,8 @@ class RecordPass {
     if (record.money.balance) previous_balance_ = record.money.balance;
     // A row that moves no money (interest charged 0.00) is not a transaction.
     if (*amount == 0 && !record.money.balance) return;
+    ++rows_in_account_;
+    if (!reading_wanted_account()) return;
 
     Transaction tx;
     tx.id = transaction_id(read_.transactions.size() + 1);
@@ -1036,7 +1074,11 @@ class RecordPass {
   std::string section_{vocabulary::kDefaultSectionName};
   int section_sign_ = +1;
   std::optional<int64_t> previous_balance_;
+  uint32_t wanted_account_;
   bool account_closed_ = false;
+  std::size_t account_first_ = 0;
+  std::size_t rows_in_account_ = 0;
+  bool opening_in_account_ = false;
   bool skip_next_table_ = false;
   ReadRecords read_;
 };
@@ -1074,15 +1116,27 @@ std::optional<CalendarDate> closing_date_at(const std::vector<StatementLine>& li
   return std::nullopt;
 }
 
-// "4 May - 5 Jun 2013", "4 May 2013 to 5 Jun 2013": a period printed day first with month
-// names, which the standard reading does not know.
-std::optional<StatementPeriod> day_month_range(const std::vector<Token>& tokens) {
-  const auto day_month = [&](std::size_t at) -> std::optional<std::pair<uint32_t, uint32_t>> {
+// A period with its months named, the day before or after the month: "4 May - 5 Jun 2013",
+// "from 16 Apr 2018 to 16 Oct 2018", "Jan 1 - Jan 31, 2021", "December 5 - January 4, 2021"
+// (the start in the year before when only the end names one).
+std::optional<StatementPeriod> named_month_range(const std::vector<Token>& tokens) {
+  struct DayMonth {
+    uint32_t day = 0;
+    uint32_t month = 0;
+  };
+  const auto day_of = [](std::string_view word) {
+    if (word.ends_with(',')) word.remove_suffix(1);
+    return text::parse_digits<uint32_t>(word);
+  };
+  const auto day_month = [&](std::size_t at) -> std::optional<DayMonth> {
     if (at + 1 >= tokens.size()) return std::nullopt;
+    if (const auto month = month_from_name(tokens[at].text)) {
+      if (const auto day = day_of(tokens[at + 1].text)) return DayMonth{*day, *month};
+    }
     const std::optional<uint32_t> day = text::parse_digits<uint32_t>(tokens[at].text);
     const std::optional<uint32_t> month = month_from_name(tokens[at + 1].text);
     if (!day || !month) return std::nullopt;
-    return std::pair{*day, *month};
+    return DayMonth{*day, *month};
   };
   const auto year_at = [&](std::size_t at) -> std::optional<int32_t> {
     if (at >= tokens.size() || tokens[at].text.size() != 4) return std::nullopt;
@@ -1100,18 +1154,17 @@ std::optional<StatementPeriod> day_month_range(const std::vector<Token>& tokens)
     const std::optional<int32_t> to_year = year_at(separator + 3);
     if (!to || !to_year) continue;
     const int32_t start_year =
-        from_year.value_or(from->second > to->second ? *to_year - 1 : *to_year);
-    const std::optional<CalendarDate> start = make_date(start_year, from->second, from->first);
-    const std::optional<CalendarDate> end = make_date(*to_year, to->second, to->first);
+        from_year.value_or(from->month > to->month ? *to_year - 1 : *to_year);
+    const std::optional<CalendarDate> start = make_date(start_year, from->month, from->day);
+    const std::optional<CalendarDate> end = make_date(*to_year, to->month, to->day);
     if (start && end && *start <= *end) return StatementPeriod{*start, *end};
   }
   return std::nullopt;
 }
 
-std::optional<StatementPeriod> period_from_day_month_range(
-    const std::vector<StatementLine>& lines) {
+std::optional<StatementPeriod> period_from_named_months(const std::vector<StatementLine>& lines) {
   for (const StatementLine& line : lines) {
-    if (std::optional<StatementPeriod> period = day_month_range(tokens_of(line))) return period;
+    if (std::optional<StatementPeriod> period = named_month_range(tokens_of(line))) return period;
   }
   return std::nullopt;
 }
@@ -1335,6 +1388,19 @@ void in_holders_terms(Balances& balances, std::vector<Transaction>& transactions
   }
 }
 
+// A file of several accounts says which one was read and how to read the others.
+std::optional<std::string> accounts_warning(std::size_t accounts, uint32_t account) {
+  const std::string holds = "This PDF holds " + std::to_string(accounts) + " accounts; ";
+  if (account > accounts && account > 1) {
+    return "There is no account " + std::to_string(account) + " to read: this PDF holds " +
+           std::to_string(accounts) + (accounts == 1 ? " account." : " accounts.");
+  }
+  if (accounts < 2) return std::nullopt;
+  if (account > 1) return holds + "account " + std::to_string(account) + " was read.";
+  return holds + "only the first one was read. To read another, give its number " +
+         "(tallyvale-cli parse --account 2).";
+}
+
 using TextRewrite = std::string (*)(std::string_view);
 
 void rewrite_lines(LineSet& line_set, TextRewrite rewrite) {
@@ -1392,17 +1458,32 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   const BankProfile profile = choices.profile.value_or(detect_profile(lines));
   HeaderFacts facts = extract_header_facts(lines);
   if (!facts.period) {
-    facts.period = period_from_day_month_range(lines);
+    facts.period = period_from_named_months(lines);
     if (!facts.period) facts.period = period_from_balance_dates(lines);
     if (!facts.period) facts.period = period_from_closing_date(lines);
     if (facts.period) facts.default_year = facts.period->end.year();
   }
-  Balances balances = find_balances(lines, facts.period, facts.default_year);
   const bool card = choices.statement_type ? *choices.statement_type == StatementType::kCreditCard
                                            : is_card_statement(lines);
-  RecordPass pass(facts.period, facts.default_year, profile, card, is_layout_less(lines),
-                  file_name);
+  const uint32_t account = choices.account.value_or(1);
+  RecordPass pass(facts.period, facts.default_year, profile, card, is_layout_less(lines), file_name,
+                  account);
   ReadRecords records = pass.run(lines);
+  // The first account's balances may stand in a summary above every table; a later account's
+  // are printed among its own lines.
+  Balances balances;
+  if (account == 1) {
+    balances = find_balances(lines, facts.period, facts.default_year);
+  } else if (account <= records.accounts.size()) {
+    const AccountLines& own = records.accounts[account - 1];
+    const std::vector<StatementLine> section(lines.begin() + static_cast<std::ptrdiff_t>(own.first),
+                                             lines.begin() + static_cast<std::ptrdiff_t>(own.end));
+    balances = find_balances(section, facts.period, facts.default_year);
+    HeaderFacts section_facts = extract_header_facts(section);
+    if (section_facts.account_last4 != kUnknownAccountLast4) {
+      facts.account_last4 = std::move(section_facts.account_last4);
+    }
+  }
   if (day_first) rewrite_rows(records.transactions, swap_day_and_month);
   if (decimal_comma) rewrite_rows(records.transactions, swap_decimal_marks);
   drop_repeated_checks(records.transactions);
@@ -1448,9 +1529,8 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
     result.warnings.emplace_back(kBalancesMissingWarning);
   }
   result.warnings.push_back(reading_warning(day_first, decimal_comma, card));
-  if (balances.opening_rows > 1) {
-    result.warnings.push_back("This PDF holds " + std::to_string(balances.opening_rows) +
-                              " accounts; only the first one was read.");
+  if (std::optional<std::string> warning = accounts_warning(records.accounts.size(), account)) {
+    result.warnings.push_back(std::move(*warning));
   }
   result.reconciliation = reconcile(metadata.beginning_balance_cents, metadata.ending_balance_cents,
                                     result.transactions);

@@ -505,6 +505,10 @@ struct Family {
   int64_t ending;
 };
 
+constexpr std::string_view kTwoAccounts =
+    "This PDF holds 2 accounts; only the first one was read. To read another, give its number "
+    "(tallyvale-cli parse --account 2).";
+
 const std::vector<Family>& families() {
   static const std::vector<Family> kFamilies = {
       {"card in reading order",
@@ -665,7 +669,7 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_EQ(french.transactions[2].description, "PAIEMENT CB 2606 7,58 USD");
   EXPECT_NE(french.warnings.end()[-2].find("number form: day first, decimal comma"),
             std::string::npos);
-  EXPECT_EQ(french.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
+  EXPECT_EQ(french.warnings.back(), kTwoAccounts);
 
   // Rows under a day's date take it; a description over several lines stays whole.
   const StatementResult british = read_statement_carefully(british_account(""), "g.pdf");
@@ -689,11 +693,94 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_EQ(spaced.metadata.period_start, "2020-02-01");
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
-  EXPECT_EQ(accounts.warnings.back(), "This PDF holds 2 accounts; only the first one was read.");
+  EXPECT_EQ(accounts.warnings.back(), kTwoAccounts);
 }
 
 // The standard reading knows this layout from one bank; the careful reading reads it from its
 // headers alone, as it must for the other banks that print it.
+// Two accounts in one file, each with its number, its opening row, its rows and its closing row.
+std::vector<PageSpan> numbered_accounts(const std::string& altered_second) {
+  SpanBuilder page;
+  page.row({{40, "Account number 1111 2222"}})
+      .row({{40, "Date"}, {100, "Description"}, {400, "Amount"}, {480, "Balance"}})
+      .row({{40, "01/02"}, {100, "Opening balance"}, {480, "500.00"}})
+      .row({{40, "01/05"}, {100, "COFFEE"}, {400, "-3.00"}, {480, "497.00"}})
+      .row({{40, "01/31"}, {100, "Closing balance"}, {480, "497.00"}})
+      .skip(20)
+      .row({{40, "Account number 3333 4444"}})
+      .row({{40, "Date"}, {100, "Description"}, {400, "Amount"}, {480, "Balance"}})
+      .row({{40, "01/02"}, {100, "Opening balance"}, {480, "1,000.00"}})
+      .row({{40, "01/09"},
+            {100, "TRANSFER"},
+            {400, altered_second.empty() ? "-100.00" : altered_second},
+            {480, "900.00"}})
+      .row({{40, "01/31"}, {100, "Closing balance"}, {480, "900.00"}});
+  return page.spans();
+}
+
+TEST(CarefulReading, AnotherAccountOfTheFileIsReadByItsNumber) {
+  const std::vector<PageSpan> spans = numbered_accounts("");
+  const StatementResult first = read_statement_carefully(spans, "a.pdf");
+  EXPECT_EQ(amounts_of(first), (std::vector<int64_t>{-300}));
+  EXPECT_TRUE(first.reconciliation.reconciled);
+  EXPECT_EQ(first.warnings.back(), kTwoAccounts);
+
+  ReadingChoices second_account;
+  second_account.account = 2;
+  const StatementReading second = run_reading_chain(spans, "a.pdf", {}, second_account);
+  const StatementResult& s = second.statement;
+  EXPECT_TRUE(second.careful);
+  EXPECT_EQ(amounts_of(s), (std::vector<int64_t>{-10000}));
+  EXPECT_EQ(s.transactions[0].id, "tx-0001");
+  EXPECT_EQ(s.metadata.beginning_balance_cents, 100000);
+  EXPECT_EQ(s.metadata.ending_balance_cents, 90000);
+  EXPECT_EQ(s.metadata.account_last4, "4444");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  EXPECT_EQ(s.warnings.end()[-2], "This PDF holds 2 accounts; account 2 was read.");
+  EXPECT_EQ(s.warnings.back(), "Read as chosen: account 2.");
+
+  const StatementResult altered =
+      read_statement_carefully(numbered_accounts("-100.01"), "a.pdf", second_account);
+  EXPECT_FALSE(altered.reconciliation.reconciled);
+
+  // The accounts of a text in reading order, and of balances printed with their dates.
+  EXPECT_EQ(amounts_of(read_statement_carefully(two_accounts(""), "a.pdf", second_account)),
+            (std::vector<int64_t>{-10000}));
+  const StatementResult french =
+      read_statement_carefully(french_account(""), "f.pdf", second_account);
+  EXPECT_EQ(french.warnings.back(), "This PDF holds 2 accounts; account 2 was read.");
+
+  ReadingChoices third_account;
+  third_account.account = 3;
+  const StatementResult none = read_statement_carefully(spans, "a.pdf", third_account);
+  EXPECT_TRUE(none.transactions.empty());
+  EXPECT_FALSE(none.reconciliation.reconciled);
+  EXPECT_EQ(none.warnings.back(), "There is no account 3 to read: this PDF holds 2 accounts.");
+}
+
+TEST(CarefulReading, ReadsPeriodsWithNamedMonths) {
+  struct Case {
+    const char* printed;
+    const char* start;
+    const char* end;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Jan 1 - Jan 31, 2021", "2021-01-01", "2021-01-31"},
+           {"December 5 - January 4, 2021", "2020-12-05", "2021-01-04"},
+           {"February 1 \xE2\x80\x93 April 30, 2022", "2022-02-01", "2022-04-30"},
+           {"4 May - 5 Jun 2013", "2013-05-04", "2013-06-05"},
+           {"from 16 Apr 2018 to 16 Oct 2018", "2018-04-16", "2018-10-16"},
+       }) {
+    SCOPED_TRACE(c.printed);
+    const StatementResult s =
+        read_statement_carefully(reading_view({std::string("Statement period ") + c.printed,
+                                               "Date Description Amount", "Jan 6 COFFEE -3.00"}),
+                                 "p.pdf");
+    EXPECT_EQ(s.metadata.period_start, c.start);
+    EXPECT_EQ(s.metadata.period_end, c.end);
+  }
+}
+
 TEST(CarefulReading, ReadsColumnNamesStandingOverTwoLines) {
   const StatementResult s = read_statement_carefully(checking_two_line_header(""), "w.pdf");
   EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
