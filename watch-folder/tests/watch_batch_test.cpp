@@ -447,6 +447,30 @@ TEST(WatchBatch, AFileBeyondTheSizeLimitIsAnErrorEntry) {
                                "': the file is larger than 1 GiB");
 }
 
+// The Watch Folder is given no password: a file that needs one is an error entry that says so,
+// and the files beside it are read as usual.
+TEST(WatchBatch, APasswordProtectedFileIsAnErrorEntrySayingSo) {
+  Folders folders;
+  const std::filesystem::path locked = folders.inbox / "a-locked.pdf";
+  testing::write_password_protected_pdf(locked, "user-secret");
+  copy_sample("chase-business-3p.pdf", folders.inbox / "b-chase.pdf");
+
+  const Result<WatchFolderRunResult> run = run_watch_batch(folders.config(), kRunTime);
+  ASSERT_TRUE(run) << run.error();
+  const ReconciliationManifest& manifest = run.value().manifest;
+  EXPECT_EQ(manifest.error_count, 1u);
+  EXPECT_EQ(manifest.reconciled_count, 1u);
+  const ManifestEntry& entry = manifest.entries.at(0);
+  EXPECT_EQ(entry.status, ManifestStatus::kError);
+  EXPECT_EQ(entry.source_sha256, to_hex(sha256(read_file(locked))));
+  EXPECT_EQ(entry.message, "Extraction failed: Failed to load PDF '" + locked.string() +
+                               "': the file is password-protected and no password was given");
+  EXPECT_TRUE(entry.exported_files.empty());
+  EXPECT_EQ(sorted_entries(folders.output),
+            (std::vector<std::string>{"b-chase.qbo", "b-chase_audit.xlsx",
+                                      "reconciliation-manifest.json"}));
+}
+
 TEST(WatchBatch, AFailedExportKeepsTheFilesAlreadyWritten) {
   Folders folders;
   copy_sample("chase-business-3p.pdf", folders.inbox / "s.pdf");

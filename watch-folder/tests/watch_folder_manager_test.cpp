@@ -131,6 +131,23 @@ TEST(WatchFolderManager, ANewPdfStartsOneRunAndAnIdleInboxNone) {
   EXPECT_TRUE(std::filesystem::exists(watched.output / "new.qbo"));
 }
 
+// A file that needs a password fails at once and for good: it is read again only when the inbox
+// changes, never over and over while it waits there.
+TEST(WatchFolderManager, APasswordProtectedFileIsNotReadAgainUntilTheInboxChanges) {
+  Watched watched;
+  testing::write_password_protected_pdf(watched.inbox / "locked.pdf", "user-secret");
+  WatchFolderManager manager;
+  const Result<WatchFolderStatus> started = manager.start(watched.config);
+  ASSERT_TRUE(started) << started.error();
+  ASSERT_TRUE(started.value().last_report.has_value());
+  EXPECT_EQ(started.value().last_report->manifest.error_count, 1u);
+
+  std::this_thread::sleep_for(1600ms);  // three intervals of an unchanged inbox
+  const WatchFolderStatus status = manager.status();
+  EXPECT_EQ(status.total_runs, 1u);
+  EXPECT_FALSE(status.last_error.has_value());
+}
+
 TEST(WatchFolderManager, AFailingWatcherRunIsRecordedAndWatchingGoesOn) {
   Watched watched;
   WatchFolderManager manager;

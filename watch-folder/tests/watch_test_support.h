@@ -33,6 +33,14 @@ inline void write_text_pdf(const std::filesystem::path& path) {
   pdf.write(path);
 }
 
+// A statement page encrypted (AES-256) with a user password, which no reader opens without it.
+inline void write_password_protected_pdf(const std::filesystem::path& path,
+                                         const std::string& user_password) {
+  TestPdf pdf;
+  pdf.add_page("BT /F1 12 Tf 72 700 Td (Opening balance 100.00) Tj ET");
+  pdf.write(path, user_password, "owner-" + user_password);
+}
+
 // Runs `work` on a thread that has given up the capabilities that let root ignore file
 // permissions, so a read-only folder refuses new files even when the tests run as root. The raw
 // capset call changes only the calling thread; the rest of the process keeps its rights.
