@@ -9,6 +9,7 @@
 
 #include "command.h"
 #include "interrupt.h"
+#include "reading_options.h"
 #include "tallyvale/output_names.h"
 #include "tallyvale/reconcile.h"
 #include "tallyvale/replace_file.h"
@@ -50,7 +51,7 @@ enum class Outcome { kReconciled, kNeedsReview, kError };
 Outcome convert_one(const std::string& path, std::size_t index,
                     const std::vector<ExportFormat>& formats,
                     const std::filesystem::path& output_dir, OutputNames& names, const Args& args,
-                    const Interrupts& interrupts) {
+                    const ReadingChoices& choices, const Interrupts& interrupts) {
   const std::string file_name = std::filesystem::path(path).filename().string();
   OcrOptions options;
   options.on_progress = [&file_name](uint32_t read, uint32_t count) {
@@ -60,7 +61,7 @@ Outcome convert_one(const std::string& path, std::size_t index,
   const Result<std::string> bytes = read_statement_file(path, StatementLinks::kFollow);
   const Result<StatementPdfReading> reading =
       bytes ? read_statement_pdf(bytes.value(), path, file_name, args.flag("--ocr"),
-                                 args.option("--tesseract"), options)
+                                 args.option("--tesseract"), options, choices)
             : Result<StatementPdfReading>(Failure{bytes.error()});
   if (!reading) {
     std::cout << file_name << ": error: " << reading.error() << '\n';
@@ -98,6 +99,7 @@ Outcome convert_one(const std::string& path, std::size_t index,
 int run_convert(const Args& args) {
   if (args.positionals().empty()) throw UsageError("at least one PDF file is required");
   const std::vector<ExportFormat> formats = formats_of(args);
+  const ReadingChoices choices = reading_choices_of(args, AccountOption::kTaken);
   const std::filesystem::path output_dir = args.option("-o").value_or(".");
   std::error_code error;
   std::filesystem::create_directories(output_dir, error);
@@ -114,8 +116,8 @@ int run_convert(const Args& args) {
   OutputNames names;
   std::size_t done = 0;
   for (; done < args.positionals().size() && !interrupts.requested(); ++done) {
-    const Outcome outcome =
-        convert_one(args.positionals()[done], done, formats, output_dir, names, args, interrupts);
+    const Outcome outcome = convert_one(args.positionals()[done], done, formats, output_dir, names,
+                                        args, choices, interrupts);
     any_error = any_error || outcome == Outcome::kError;
     any_review = any_review || outcome == Outcome::kNeedsReview;
   }
@@ -134,6 +136,8 @@ const Command kConvertCommand = {
     "convert",
     "acquire, parse and reconcile PDF statements and write exports of those that reconcile",
     "Usage: tallyvale-cli convert FILE... [--format ID]... [-o DIR] [--ocr] [--tesseract PATH]\n"
+    "                             [--locale L] [--statement-type T] [--profile NAME]\n"
+    "                             [--account N]\n"
     "\n"
     "Reads each PDF (its text layer, or OCR when it has no text or --ocr is given), parses and\n"
     "reconciles it and prints one line: name, status, transactions, engine, discrepancy.\n"
@@ -141,9 +145,15 @@ const Command kConvertCommand = {
     "the current folder) as stem.qbo, stem_audit.xlsx, stem_xero.csv, stem.iif or stem.csv;\n"
     "a name that an earlier FILE of the same run wrote gets a number (stem_2.qbo).\n"
     "ID is qbo, iif, csv, xero or xlsx and may be repeated (default: qbo and xlsx).\n"
+    "When detection guesses wrong, the options say how to read every FILE, and each statement's\n"
+    "warnings name them: L is us, day-first-dot, day-first-comma or india (how dates and\n"
+    "amounts are printed), T is bank or card, NAME is a bank profile (chase, bank_of_america,\n"
+    "wells_fargo, mercury, stripe, wise, amex or universal_adaptive) and N reads the Nth of\n"
+    "several accounts in each file.\n"
     "Exit status: 0 when every file reconciled, 3 when some need review, 1 on an error,\n"
     "130 after Ctrl-C, which cancels an OCR in progress and removes its files.\n",
-    {.value_options = {"-o", "--tesseract"},
+    {.value_options = {"-o", "--tesseract", "--locale", "--statement-type", "--profile",
+                       "--account"},
      .flags = {"--ocr", "--help"},
      .max_positionals = 100000,
      .repeated_options = {"--format"}},

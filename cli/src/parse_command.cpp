@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "command.h"
+#include "reading_options.h"
 #include "tallyvale/reconcile.h"
 #include "tallyvale/statement_file.h"
 #include "tallyvale/statement_pdf.h"
@@ -25,13 +26,15 @@ void report_ocr_progress(uint32_t pages_read, uint32_t page_count) {
 int run_parse(const Args& args) {
   if (args.positionals().empty()) throw UsageError("a PDF file is required");
   const std::string& path = args.positionals().front();
+  const ReadingChoices choices = reading_choices_of(args, AccountOption::kTaken);
   const Result<std::string> bytes = read_statement_file(path, StatementLinks::kFollow);
   if (!bytes) return finish(Failure{bytes.error()});
   OcrOptions options;
   options.on_progress = report_ocr_progress;
   const std::string file_name = std::filesystem::path(path).filename().string();
-  const Result<StatementPdfReading> reading = read_statement_pdf(
-      bytes.value(), path, file_name, args.flag("--ocr"), args.option("--tesseract"), options);
+  const Result<StatementPdfReading> reading =
+      read_statement_pdf(bytes.value(), path, file_name, args.flag("--ocr"),
+                         args.option("--tesseract"), options, choices);
   if (!reading) return finish(Failure{reading.error()});
 
   const StatementResult& statement = reading.value().statement;
@@ -50,15 +53,21 @@ int run_parse(const Args& args) {
 const Command kParseCommand = {
     "parse",
     "read a PDF statement whole and print it reconciled, as StatementResult JSON",
-    "Usage: tallyvale-cli parse FILE [--ocr] [--tesseract PATH] [--pretty]\n"
+    "Usage: tallyvale-cli parse FILE [--ocr] [--tesseract PATH] [--pretty] [--locale L]\n"
+    "                           [--statement-type T] [--profile NAME] [--account N]\n"
     "\n"
     "Reads the PDF's text layer (or OCR when it has no text or --ocr is given), reads the\n"
     "statement with the standard rules and, when those do not reconcile, once more with the\n"
     "careful layout reading, and prints the StatementResult JSON. A one-line summary (status,\n"
     "transactions, how it was read, discrepancy) goes to standard error.\n"
+    "When detection guesses wrong, the options say how to read the file, and the statement's\n"
+    "warnings name them: L is us, day-first-dot, day-first-comma or india (how dates and\n"
+    "amounts are printed), T is bank or card, NAME is a bank profile (chase, bank_of_america,\n"
+    "wells_fargo, mercury, stripe, wise, amex or universal_adaptive) and N reads the Nth of\n"
+    "several accounts in the file.\n"
     "Exit status: 0 when it reconciles with at least one transaction, 3 when it needs review,\n"
     "1 on an error.\n",
-    {.value_options = {"--tesseract"},
+    {.value_options = {"--tesseract", "--locale", "--statement-type", "--profile", "--account"},
      .flags = {"--ocr", "--pretty", "--help"},
      .max_positionals = 1},
     run_parse,

@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "interrupt.h"
+#include "reading_options.h"
 #include "tallyvale/export_format.h"
 #include "tallyvale/text.h"
 #include "tallyvale/watch_batch.h"
@@ -28,6 +29,8 @@ WatchFolderConfig config_of(const Args& args) {
     if (!ms) throw UsageError("--interval must be a whole number of milliseconds");
     config.poll_interval_ms = *ms;
   }
+  // Every file of the inbox is read as chosen; which account is the file's own question.
+  config.choices = reading_choices_of(args, AccountOption::kNotTaken);
   return config;
 }
 
@@ -101,7 +104,8 @@ const Command kWatchCommand = {
     "watch",
     "convert every PDF of an inbox folder once, or again whenever the folder changes",
     "Usage: tallyvale-cli watch --inbox DIR --output DIR [--format ID]... [--once]\n"
-    "                           [--interval MS] [--tesseract PATH]\n"
+    "                           [--interval MS] [--tesseract PATH] [--locale L]\n"
+    "                           [--statement-type T] [--profile NAME]\n"
     "\n"
     "Reads every PDF in the inbox (text layer, or OCR for scanned files), writes the exports of\n"
     "each statement that reconciles to the cent into the output folder, holds back the others,\n"
@@ -111,8 +115,13 @@ const Command kWatchCommand = {
     "2500) until Ctrl-C, which cancels an OCR in progress (recorded in the manifest as an\n"
     "error) and stops at once.\n"
     "ID is qbo, iif, csv, xero or xlsx and may be repeated (default: qbo and xlsx).\n"
+    "When detection guesses wrong, the options say how to read every PDF of the inbox, and each\n"
+    "statement's warnings name them: L is us, day-first-dot, day-first-comma or india (how\n"
+    "dates and amounts are printed), T is bank or card, NAME is a bank profile (chase,\n"
+    "bank_of_america, wells_fargo, mercury, stripe, wise, amex or universal_adaptive).\n"
     "Exit status: 0, or 1 when a run cannot use its folders; with --once, 130 after Ctrl-C.\n",
-    {.value_options = {"--inbox", "--output", "--interval", "--tesseract"},
+    {.value_options = {"--inbox", "--output", "--interval", "--tesseract", "--locale",
+                       "--statement-type", "--profile"},
      .flags = {"--once", "--help"},
      .max_positionals = 0,
      .repeated_options = {"--format"}},

@@ -70,6 +70,31 @@ TEST_F(ConvertCli, ExitStatusZeroWhenAllReconcileAndOneOnAnError) {
   EXPECT_EQ(bad_format.exit_code, 2);
 }
 
+// The choices apply to every file: read as a card, each is read by the careful reading and the
+// tampered statement's discrepancy turns sign; a bad value writes nothing, not even the folder.
+TEST_F(ConvertCli, ReadingChoicesApplyToEveryFile) {
+  const auto card = convert({kSamples + "/tampered-discrepancy.pdf", kSamples + "/month-01.pdf",
+                             "--statement-type", "card", "--format", "csv"});
+  EXPECT_EQ(card.exit_code, 3) << card.err;
+  EXPECT_NE(card.out.find("tampered-discrepancy.pdf: needs review, 15 transactions, "
+                          "pdf_text_layout, discrepancy -$42.50"),
+            std::string::npos)
+      << card.out;
+  // The standard reading reads bank accounts only: the careful reading reads the other file too.
+  EXPECT_NE(card.out.find("month-01.pdf: reconciled, 14 transactions, pdf_text_layout, "),
+            std::string::npos)
+      << card.out;
+
+  fs::remove_all(out_);
+  const auto bad = convert({kSamples + "/month-01.pdf", "--locale", "eu"});
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_TRUE(
+      bad.err.starts_with("tallyvale-cli: Invalid locale 'eu': expected us, "
+                          "day-first-dot, day-first-comma or india\n"))
+      << bad.err;
+  EXPECT_FALSE(fs::exists(out_));
+}
+
 // Two statements of one name in one run: the second gets numbered names, and its line says so.
 TEST_F(ConvertCli, AStatementNameWrittenEarlierInTheRunGetsANumber) {
   const fs::path in = out_ / "in";

@@ -60,6 +60,92 @@ TEST(ParseCli, TheTamperedSampleStillPinpointsItsAlteredRow) {
             "$42.50\n");
 }
 
+// The user's reading choices are part of the statement's warnings, last, in a fixed order,
+// whatever reading gave the statement; a chosen bank is the statement's bank.
+TEST(ParseCli, ReadingChoicesAreNamedInTheWarnings) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* warning;
+    const char* bank_name;
+  };
+  const Case cases[] = {
+      {{"--profile", "chase"}, "Read as chosen: profile chase.", "Chase Business / Banking"},
+      {{"--profile", "amex"}, "Read as chosen: profile amex.", "American Express"},
+      {{"--statement-type", "card", "--locale", "us"},
+       "Read as chosen: locale us; statement type card.",
+       "Chase Business / Banking"},
+      {{"--account", "1", "--profile", "wells_fargo", "--locale", "day-first-dot",
+        "--statement-type", "bank"},
+       "Read as chosen: locale day-first-dot; statement type bank; profile wells_fargo; account 1.",
+       "Wells Fargo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    std::vector<std::string> args = {"parse", kSamples + "/tampered-discrepancy.pdf"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const testing::ProcessResult r = cli(args);
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    const nlohmann::json statement = nlohmann::json::parse(r.out);
+    ASSERT_FALSE(statement["warnings"].empty());
+    EXPECT_EQ(statement["warnings"].back(), c.warning);
+    EXPECT_EQ(statement["metadata"]["bankName"], c.bank_name);
+  }
+
+  // Choices that fit the standard reading keep its statement; only the warning is added.
+  const testing::ProcessResult chosen = cli(
+      {"parse", kSamples + "/month-01.pdf", "--locale", "us", "--profile", "universal_adaptive"});
+  ASSERT_EQ(chosen.exit_code, 0) << chosen.err;
+  nlohmann::json detected = nlohmann::json::parse(standard_reading("month-01.pdf"));
+  detected["warnings"].push_back("Read as chosen: locale us; profile universal_adaptive.");
+  EXPECT_EQ(nlohmann::json::parse(chosen.out), detected);
+}
+
+// A value the engine does not take is a usage error naming the option and the value, before
+// any file is read; watch chooses no account, since each file's accounts are its own.
+TEST(ParseCli, InvalidReadingChoicesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::string pdf = kSamples + "/month-01.pdf";
+  const Case cases[] = {
+      {{"parse", pdf, "--locale", "fr"},
+       "Invalid locale 'fr': expected us, day-first-dot, day-first-comma or india"},
+      {{"parse", pdf, "--locale", "US"},
+       "Invalid locale 'US': expected us, day-first-dot, day-first-comma or india"},
+      {{"parse", pdf, "--statement-type", "savings"},
+       "Invalid statement type 'savings': expected bank or card"},
+      {{"parse", pdf, "--profile", "hsbc"},
+       "Invalid profile 'hsbc': expected one of chase, bank_of_america, wells_fargo, mercury, "
+       "stripe, wise, amex, universal_adaptive"},
+      {{"parse", pdf, "--account", "0"}, "Invalid account '0': expected a number from 1"},
+      {{"parse", pdf, "--account", "2x"}, "Invalid account '2x': expected a number from 1"},
+      {{"parse", pdf, "--account", "-1"}, "Invalid account '-1': expected a number from 1"},
+      {{"parse", pdf, "--locale"}, "option --locale needs a value"},
+      {{"parse", pdf, "--profile", "chase", "--profile", "amex"}, "option --profile given twice"},
+      {{"parse", "/nonexistent.pdf", "--statement-type", "debit"},
+       "Invalid statement type 'debit': expected bank or card"},
+      {{"convert", pdf, "--account", "first"}, "Invalid account 'first': expected a number from 1"},
+      {{"convert", pdf, "--locale", "day-first"},
+       "Invalid locale 'day-first': expected us, day-first-dot, day-first-comma or india"},
+      {{"watch", "--inbox", "/nonexistent", "--output", "/nonexistent", "--once", "--profile",
+        "citi"},
+       "Invalid profile 'citi': expected one of chase, bank_of_america, wells_fargo, mercury, "
+       "stripe, wise, amex, universal_adaptive"},
+      {{"watch", "--inbox", "/nonexistent", "--output", "/nonexistent", "--once", "--account", "1"},
+       "unknown option --account"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const testing::ProcessResult r = cli(c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const std::string usage = "Usage: tallyvale-cli " + c.args.front() + " ";
+    EXPECT_TRUE(r.err.starts_with("tallyvale-cli: " + std::string(c.message) + "\n\n" + usage))
+        << r.err;
+  }
+}
+
 TEST(ParseCli, FailuresAndUsage) {
   const testing::ProcessResult missing = cli({"parse", "/nonexistent/statement.pdf"});
   EXPECT_EQ(missing.exit_code, 1);

@@ -54,6 +54,21 @@ TEST(WatchCli, OnceRunsOneBatchAndPrintsItsCounts) {
   EXPECT_TRUE(fs::exists(folder / "out" / "chase_xero.csv"));
 }
 
+// The reading choices reach every file of the run: the chosen bank names the statement.
+TEST(WatchCli, ReadingChoicesReachEveryFile) {
+  ScratchFolder folder;
+  const fs::path inbox = folder.folder("inbox");
+  fs::copy_file(kChase, inbox / "chase.pdf");
+  const auto result =
+      testing::cli({"watch", "--inbox", inbox.string(), "--output", (folder / "out").string(),
+                    "--once", "--profile", "amex", "--statement-type", "bank"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const nlohmann::json manifest =
+      nlohmann::json::parse(read_file(folder / "out" / "reconciliation-manifest.json"));
+  ASSERT_EQ(manifest["entries"].size(), 1u);
+  EXPECT_EQ(manifest["entries"][0]["bankProfile"], "American Express");
+}
+
 TEST(WatchCli, MistakesAreNamed) {
   ScratchFolder folder;
   struct Case {
