@@ -194,6 +194,15 @@ StatementMetadata read_metadata(const Json& value, const std::string& path) {
   m.account_label = in.string("accountLabel");
   m.account_last4 = in.string("accountLast4");
   m.currency = in.string("currency");
+  // Absent on every bank statement written before cards were read, and on bank statements since.
+  if (const std::optional<std::string> type = in.optional_string("statementType")) {
+    const auto parsed_type = statement_type_from_id(*type);
+    if (!parsed_type) {
+      fail(in.path("statementType"),
+           "unknown statement type '" + *type + "', expected \"bank\" or \"card\"");
+    }
+    m.statement_type = *parsed_type;
+  }
   m.period_start = in.optional_string("periodStart");
   m.period_end = in.optional_string("periodEnd");
   m.beginning_balance_cents = in.optional_integer<int64_t>("beginningBalanceCents");
@@ -457,6 +466,10 @@ OrderedJson to_json(const StatementMetadata& m) {
   out["accountLabel"] = m.account_label;
   out["accountLast4"] = m.account_last4;
   out["currency"] = m.currency;
+  // Only a card says what it is, so a bank statement's JSON keeps the bytes it always had.
+  if (m.statement_type != StatementType::kBankAccount) {
+    out["statementType"] = statement_type_id(m.statement_type);
+  }
   out["periodStart"] = or_null(m.period_start);
   out["periodEnd"] = or_null(m.period_end);
   out["beginningBalanceCents"] = or_null(m.beginning_balance_cents);
@@ -480,6 +493,10 @@ void write_to(JsonWriter& out, const StatementMetadata& m) {
   out.string(m.account_last4);
   out.key("currency");
   out.string(m.currency);
+  if (m.statement_type != StatementType::kBankAccount) {
+    out.key("statementType");
+    out.string(statement_type_id(m.statement_type));
+  }
   out.key("periodStart");
   out.string_or_null(m.period_start);
   out.key("periodEnd");

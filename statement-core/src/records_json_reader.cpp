@@ -534,6 +534,20 @@ bool read_bank_profile(JsonCursor& in, BankProfile& out) {
   return true;
 }
 
+// Absent or null is a bank statement, as the strict reader has it.
+bool read_statement_type(JsonCursor& in, StatementType& out) {
+  std::optional<std::string> id;
+  if (!in.string_or_null(id)) return false;
+  if (!id) {
+    out = StatementType::kBankAccount;
+    return true;
+  }
+  const std::optional<StatementType> type = statement_type_from_id(*id);
+  if (!type) return false;
+  out = *type;
+  return true;
+}
+
 constexpr Field<PageSpan> kPageSpanFields[] = {
     {"page", true, [](JsonCursor& in, PageSpan& s) { return in.integer(s.page); }},
     {"x", true, [](JsonCursor& in, PageSpan& s) { return in.number(s.x); }},
@@ -581,6 +595,10 @@ constexpr Field<StatementMetadata> kMetadataFields[] = {
     {"accountLast4", true,
      [](JsonCursor& in, StatementMetadata& m) { return in.string(m.account_last4); }},
     {"currency", true, [](JsonCursor& in, StatementMetadata& m) { return in.string(m.currency); }},
+    {"statementType", false,
+     [](JsonCursor& in, StatementMetadata& m) {
+       return read_statement_type(in, m.statement_type);
+     }},
     {"periodStart", false,
      [](JsonCursor& in, StatementMetadata& m) { return in.string_or_null(m.period_start); }},
     {"periodEnd", false,

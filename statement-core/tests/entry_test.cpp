@@ -81,6 +81,16 @@ TEST(ReconcileStatementJson, RecomputesDirectionsFitidsAndReconciliation) {
   EXPECT_EQ(after.transactions[0].description, before.transactions[0].description);
 }
 
+// The Workbench re-reconciles after every edit: a card must come back a card.
+TEST(ReconcileStatementJson, ACardStaysACard) {
+  StatementResult before = edited_statement();
+  before.metadata.statement_type = StatementType::kCreditCard;
+  const auto result = reconcile_statement_json(write_json(before));
+  ASSERT_TRUE(result) << result.error();
+  const StatementResult after = read_statement(result.value()).value();
+  EXPECT_EQ(after.metadata, before.metadata);
+}
+
 TEST(ReconcileStatementJson, PrefixesReaderMessages) {
   const auto result = reconcile_statement_json("{}");
   ASSERT_FALSE(result);

@@ -92,6 +92,10 @@ TEST(RecordsJsonReader, ReadsEveryFormTheStrictReaderReads) {
       replaced(compact, R"("checkNumber":null,"reference":null,)", ""),
       replaced(compact, R"(,"edited":true)", ""),
       replaced(compact, R"("periodEnd":"2026-12-31")", R"("periodEnd":null)"),
+      // The statement type: a card, or a bank account said outright or by null.
+      replaced(compact, R"("periodEnd":)", R"("statementType":"card","periodEnd":)"),
+      replaced(compact, R"("periodEnd":)", R"("statementType":"bank","periodEnd":)"),
+      replaced(compact, R"("periodEnd":)", R"("statementType":null,"periodEnd":)"),
       replaced(compact, R"({"metadata":)",
                R"({"x":{"a":[1,-2.5e3,{"b":null}],"c":"s","":true,"d":{}},"y":[],)"
                R"("z":-0,"metadata":)"),
@@ -198,6 +202,11 @@ TEST(RecordsJsonReader, LeavesEveryBadTextToTheStrictReader) {
       replaced(good, R"("pageCount":4294967295)", R"("pageCount":-1)"),
       replaced(good, R"("direction":"credit")", R"("direction":"Credit")"),
       replaced(good, R"("bank_of_america")", R"("citi")"),
+      replaced(good, R"("periodEnd":)", R"("statementType":"savings","periodEnd":)"),
+      replaced(good, R"("periodEnd":)", R"("statementType":"Card","periodEnd":)"),
+      replaced(good, R"("periodEnd":)", R"("statementType":1,"periodEnd":)"),
+      replaced(good, R"("periodEnd":)",
+               R"("statementType":"card","statementType":"card","periodEnd":)"),
       replaced(good, R"("fitid":)", R"("fitidx":)"),
       replaced(good, R"({"metadata":)", R"({"meta":)"),
       replaced(good, R"("warnings":[)", R"("warnings":[1,)"),

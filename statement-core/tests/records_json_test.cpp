@@ -148,6 +148,60 @@ std::string edited_text(std::string_view from, std::string_view to) {
   return text;
 }
 
+// A card says so in one member after the currency; a bank statement has no such member, so its
+// JSON is the same as before statements had a type.
+TEST(RecordsJson, OnlyACardStatementCarriesItsType) {
+  StatementResult card = sample_statement();
+  card.metadata.statement_type = StatementType::kCreditCard;
+  const StatementResult bank = sample_statement();
+  for (const JsonStyle style : {JsonStyle::kCompact, JsonStyle::kPretty}) {
+    SCOPED_TRACE(style == JsonStyle::kPretty ? "pretty" : "compact");
+    EXPECT_EQ(write_json(card, style), write_json(to_json(card), style));
+    EXPECT_EQ(write_json(bank, style), write_json(to_json(bank), style));
+  }
+  EXPECT_NE(write_json(card).find(R"("currency":"USD","statementType":"card","periodStart")"),
+            std::string::npos)
+      << write_json(card);
+  EXPECT_EQ(write_json(bank).find("statementType"), std::string::npos);
+  std::string card_text = write_json(card);
+  card_text.erase(card_text.find(R"("statementType":"card",)"), 23);
+  EXPECT_EQ(card_text, write_json(bank));
+
+  for (const StatementResult& original : {card, bank}) {
+    const std::string text = write_json(original);
+    SCOPED_TRACE(text);
+    const std::optional<StatementResult> direct = read_statement_direct(text);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(*direct, original);
+    const Result<StatementResult> strict = statement_from_json(Json::parse(text));
+    ASSERT_TRUE(strict) << strict.error();
+    EXPECT_EQ(strict.value(), original);
+  }
+}
+
+TEST(RecordsJson, StatementTypeAbsentNullOrBankIsABankStatement) {
+  struct Case {
+    std::string member;
+    StatementType type;
+  };
+  const Case cases[] = {
+      {"", StatementType::kBankAccount},
+      {R"("statementType":null,)", StatementType::kBankAccount},
+      {R"("statementType":"bank",)", StatementType::kBankAccount},
+      {R"("statementType":"card",)", StatementType::kCreditCard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::string text = edited_text(R"("periodStart")", c.member + R"("periodStart")");
+    const Result<StatementResult> read = read_statement(text);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read.value().metadata.statement_type, c.type);
+    const Result<StatementResult> strict = statement_from_json(Json::parse(text));
+    ASSERT_TRUE(strict) << strict.error();
+    EXPECT_EQ(strict.value().metadata.statement_type, c.type);
+  }
+}
+
 TEST(RecordsJson, RejectsBadDocumentsNamingTheKey) {
   struct Case {
     std::string name;
@@ -179,6 +233,15 @@ TEST(RecordsJson, RejectsBadDocumentsNamingTheKey) {
        "transactions[0].direction: unknown direction 'Credit'"},
       {"unknown profile", edited_text(R"("wells_fargo")", R"("citi")"),
        "metadata.bankProfile: unknown bank profile 'citi'"},
+      {"unknown statement type",
+       edited_text(R"("periodStart")", R"("statementType":"savings","periodStart")"),
+       "metadata.statementType: unknown statement type 'savings', expected \"bank\" or \"card\""},
+      {"statement type in capitals",
+       edited_text(R"("periodStart")", R"("statementType":"Card","periodStart")"),
+       "metadata.statementType: unknown statement type 'Card', expected \"bank\" or \"card\""},
+      {"statement type not a string",
+       edited_text(R"("periodStart")", R"("statementType":1,"periodStart")"),
+       "metadata.statementType: expected a string, found number"},
       {"edited as null", edited_text(R"("edited":false)", R"("edited":null)"),
        "transactions[0].edited: expected a boolean, found null"},
       {"required key as null", edited_text(R"("payee":"Row")", R"("payee":null)"),

@@ -31,6 +31,8 @@ export interface Transaction {
   edited: boolean;
 }
 
+export type StatementType = 'bank' | 'card';
+
 export interface StatementMetadata {
   fileName: string;
   bankProfile: string;
@@ -38,6 +40,8 @@ export interface StatementMetadata {
   accountLabel: string;
   accountLast4: string;
   currency: string;
+  // Present only on a card's statement; a bank account's has no such member.
+  statementType?: StatementType;
   periodStart: string | null;
   periodEnd: string | null;
   beginningBalanceCents: number | null;

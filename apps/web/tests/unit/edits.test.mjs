@@ -187,6 +187,21 @@ describe('applyBalanceEdit', () => {
   });
 });
 
+describe('a card statement', () => {
+  // Every edit copies the metadata it does not touch, so the engine re-reconciles a card.
+  test('keeps its type through row edits, sign flips, balance edits and re-reconciles', () => {
+    const card = statement();
+    card.metadata.statementType = 'card';
+    const edited = applyRowEdit(card, { ...rowEditOf(card, 0), amount: '-12.00' }).statement;
+    const flipped = flipSign(card, 1);
+    const balanced = applyBalanceEdit(card, { field: 'ending', initial: '940.00', text: '-5' });
+    const shared = shareUnchanged(card, structuredClone(card));
+    for (const next of [edited, flipped, balanced, shared]) {
+      assert.equal(next.metadata.statementType, 'card');
+    }
+  });
+});
+
 describe('shareUnchanged', () => {
   test('unchanged rows keep their previous objects, changed rows are the new ones', () => {
     const previous = statement({
