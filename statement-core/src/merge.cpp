@@ -69,6 +69,7 @@ StatementMetadata combined_metadata(const std::vector<StatementResult>& statemen
   m.account_label = first.account_label;
   m.account_last4 = first.account_last4;
   m.currency = first.currency;
+  m.statement_type = first.statement_type;
   m.period_start = first.period_start;
   m.period_end = last.period_end;
   m.beginning_balance_cents = first.beginning_balance_cents;
@@ -169,6 +170,22 @@ std::vector<DuplicateHint> find_duplicate_hints(const std::vector<Transaction>& 
   return hints;
 }
 
+// A card and a bank account are never one account; the merge goes on, as it does past a gap,
+// but says which of the two the merged statement was taken to be.
+std::optional<std::string> mixed_types_warning(const std::vector<StatementResult>& statements) {
+  const StatementType first = statements.front().metadata.statement_type;
+  const bool mixed =
+      std::any_of(statements.begin(), statements.end(), [first](const StatementResult& statement) {
+        return statement.metadata.statement_type != first;
+      });
+  if (!mixed) return std::nullopt;
+  return std::string(
+             "Bank account and credit card statements merged together; the merged "
+             "statement is read as ") +
+         (first == StatementType::kCreditCard ? "a credit card" : "a bank account") +
+         " statement, as the earliest one is.";
+}
+
 MergeResult empty_merge() {
   MergeResult result;
   result.merged.metadata.file_name = kEmptyMergeFileName;
@@ -209,6 +226,9 @@ MergeResult merge_statements(std::vector<StatementResult> statements) {
   assign_fitids(merged.transactions);
   result.duplicate_hints = find_duplicate_hints(merged.transactions);
 
+  if (std::optional<std::string> mixed = mixed_types_warning(statements)) {
+    merged.warnings.push_back(std::move(*mixed));
+  }
   if (!result.all_continuous) merged.warnings.emplace_back(kContinuityGapWarning);
   if (!result.duplicate_hints.empty()) {
     merged.warnings.push_back(std::to_string(result.duplicate_hints.size()) +

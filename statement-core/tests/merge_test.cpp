@@ -369,6 +369,71 @@ TEST(MergeStatements, WarningsComeGapFirstThenHints) {
                      "files."}));
 }
 
+StatementResult of_type(StatementResult s, StatementType type) {
+  s.metadata.statement_type = type;
+  return s;
+}
+
+// A merge is of one account's statements. Cards merge into a card; a card among bank statements
+// (or the other way round) does not stop the merge, as a gap does not, but the warning comes
+// first and says the merged statement is of the earliest statement's type.
+TEST(MergeStatements, StatementTypeComesFromTheEarliestAndAMixIsWarned) {
+  constexpr auto kBank = StatementType::kBankAccount;
+  constexpr auto kCard = StatementType::kCreditCard;
+  const std::string as_bank =
+      "Bank account and credit card statements merged together; the merged statement is read "
+      "as a bank account statement, as the earliest one is.";
+  const std::string as_card =
+      "Bank account and credit card statements merged together; the merged statement is read "
+      "as a credit card statement, as the earliest one is.";
+  struct Case {
+    StatementType jan;
+    StatementType feb;
+    StatementType merged;
+    Strings warnings;
+  };
+  const Case cases[] = {
+      {kCard, kCard, kCard, {}},
+      {kBank, kBank, kBank, {}},
+      {kCard, kBank, kCard, {as_card}},
+      {kBank, kCard, kBank, {as_bank}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(statement_type_id(c.jan)) + "+" +
+                 std::string(statement_type_id(c.feb)));
+    const auto jan = of_type(statement("jan.pdf", "2026-01-01",
+                                       {row("2026-01-10", -5000, "Shop", -15000)}, -10000, -15000),
+                             c.jan);
+    const auto feb = of_type(
+        statement("feb.pdf", "2026-02-01", {row("2026-02-03", 15000, "Payment", 0)}, -15000, 0),
+        c.feb);
+    // Given latest first: the type is the earliest statement's, not the first given.
+    const MergeResult r = merge_statements({feb, jan});
+    EXPECT_EQ(r.merged.metadata.statement_type, c.merged);
+    EXPECT_EQ(r.merged.warnings, c.warnings);
+    EXPECT_TRUE(r.merged.reconciliation.reconciled);
+  }
+
+  const MergeResult mixed = merge_statements(
+      {of_type(statement("a.pdf", "2026-01-01", {row("2026-01-05", 1, "x")}, 0, 1), kCard),
+       statement("b.pdf", "2026-02-01", {row("2026-01-05", 1, "x")}, 5, 6)});
+  EXPECT_EQ(mixed.merged.warnings,
+            (Strings{as_card, std::string(kContinuityGapWarning),
+                     "1 potential overlapping duplicate transaction group(s) detected across "
+                     "files."}));
+}
+
+TEST(MergeStatementsJson, MergedCardsStayCardsInTheJson) {
+  const auto jan =
+      of_type(statement("jan.pdf", "2026-01-01", {}, -100, -100), StatementType::kCreditCard);
+  const auto feb =
+      of_type(statement("feb.pdf", "2026-02-01", {}, -100, -100), StatementType::kCreditCard);
+  const auto result = merge_statements_json("[" + write_json(jan) + "," + write_json(feb) + "]");
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_NE(result.value().find(R"("currency":"USD","statementType":"card",)"), std::string::npos)
+      << result.value();
+}
+
 TEST(MergeStatements, ExtremeAmountsAndBalancesWrapWithoutFailing) {
   const MergeResult r = merge_statements(
       {statement("a.pdf", "2026-01-01",

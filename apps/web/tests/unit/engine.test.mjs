@@ -96,6 +96,23 @@ test('merge_statements_json merges zero, one and two statements', async () => {
   });
 });
 
+test('a card statement stays a card through reconcile and merge; a bank statement has no type', async () => {
+  const bank = JSON.parse(await engine.parseStatementSpans('[]', 'a.pdf'));
+  assert.equal('statementType' in bank.metadata, false);
+  const card = { ...bank, metadata: { ...bank.metadata, statementType: 'card' } };
+  const reconciled = JSON.parse(await engine.reconcileStatementJson(JSON.stringify(card)));
+  assert.equal(reconciled.metadata.statementType, 'card');
+  const later = { ...card, metadata: { ...card.metadata, fileName: 'b.pdf' } };
+  const merged = JSON.parse(await engine.mergeStatementsJson(JSON.stringify([card, later])));
+  assert.equal(merged.merged.metadata.statementType, 'card');
+  await assert.rejects(
+    engine.reconcileStatementJson(
+      JSON.stringify({ ...bank, metadata: { ...bank.metadata, statementType: 'loan' } }),
+    ),
+    { message: /metadata\.statementType: unknown statement type 'loan'/ },
+  );
+});
+
 test('failures raise Errors with the engine messages', async () => {
   await assert.rejects(engine.parseStatementSpans('[{"page":"1"}]', 'x.pdf'), {
     name: 'Error',
