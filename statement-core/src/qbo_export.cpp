@@ -1,4 +1,5 @@
-// The QuickBooks Web Connect export: an OFX 2.2 document with one bank statement response.
+// The QuickBooks Web Connect export: an OFX 2.2 document with one statement response, of a bank
+// account or of a credit card.
 #include "tallyvale/qbo_export.h"
 
 #include <optional>
@@ -63,6 +64,52 @@ void append_escaped_element(std::string& out, std::size_t indent, std::string_vi
   out += ">\n";
 }
 
+// The aggregates that name the kind of account; the transaction list and balance inside are the
+// same for both, amounts in the holder's terms (a card's charge and the balance owed negative).
+struct StatementForm {
+  std::string_view message_set;
+  std::string_view transaction_response;
+  std::string_view statement_response;
+};
+
+constexpr StatementForm kBankForm{"BANKMSGSRSV1", "STMTTRNRS", "STMTRS"};
+constexpr StatementForm kCardForm{"CREDITCARDMSGSRSV1", "CCSTMTTRNRS", "CCSTMTRS"};
+
+// One line holding only an opening (or closing) tag.
+void append_tag_line(std::string& out, std::size_t indent, std::string_view opener,
+                     std::string_view tag) {
+  out.append(indent, ' ');
+  out += opener;
+  out += tag;
+  out += ">\n";
+}
+
+void append_open(std::string& out, std::size_t indent, std::string_view tag) {
+  append_tag_line(out, indent, "<", tag);
+}
+
+void append_close(std::string& out, std::size_t indent, std::string_view tag) {
+  append_tag_line(out, indent, "</", tag);
+}
+
+// A card account is named by its number alone: OFX gives it no bank id and no account type.
+void append_account(std::string& out, const StatementMetadata& meta) {
+  if (meta.statement_type == StatementType::kCreditCard) {
+    out += "        <CCACCTFROM>\n";
+    append_escaped_element(out, 10, "ACCTID", meta.account_last4);
+    out += "        </CCACCTFROM>\n";
+    return;
+  }
+  const bool savings =
+      text::find_ignore_case(meta.account_label, "savings") != std::string_view::npos;
+  out +=
+      "        <BANKACCTFROM>\n"
+      "          <BANKID>021000021</BANKID>\n";
+  append_escaped_element(out, 10, "ACCTID", meta.account_last4);
+  append_element(out, 10, "ACCTTYPE", savings ? "SAVINGS" : "CHECKING");
+  out += "        </BANKACCTFROM>\n";
+}
+
 std::string_view transaction_type(const Transaction& tx) {
   if (tx.check_number) return "CHECK";
   return tx.amount_cents < 0 ? "DEBIT" : "CREDIT";
@@ -100,8 +147,8 @@ ExportResult export_qbo(const StatementResult& statement) {
   const StatementMetadata& meta = statement.metadata;
   const std::string period_start = period_value(meta.period_start, kDefaultPeriodStart);
   const std::string period_end = period_value(meta.period_end, kDefaultPeriodEnd);
-  const bool savings =
-      text::find_ignore_case(meta.account_label, "savings") != std::string_view::npos;
+  const StatementForm& form =
+      meta.statement_type == StatementType::kCreditCard ? kCardForm : kBankForm;
 
   std::string out;
   out.reserve(1200 + statement.transactions.size() * 320);
@@ -119,21 +166,16 @@ ExportResult export_qbo(const StatementResult& statement) {
       "      <FI><ORG>Tallyvale</ORG><FID>2430</FID></FI>\n"
       "      <INTU.BID>2430</INTU.BID>\n"
       "    </SONRS>\n"
-      "  </SIGNONMSGSRSV1>\n"
-      "  <BANKMSGSRSV1>\n"
-      "    <STMTTRNRS>\n"
+      "  </SIGNONMSGSRSV1>\n";
+  append_open(out, 2, form.message_set);
+  append_open(out, 4, form.transaction_response);
+  out +=
       "      <TRNUID>1</TRNUID>\n"
-      "      <STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>\n"
-      "      <STMTRS>\n";
+      "      <STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>\n";
+  append_open(out, 6, form.statement_response);
   append_escaped_element(out, 8, "CURDEF", meta.currency);
-  out +=
-      "        <BANKACCTFROM>\n"
-      "          <BANKID>021000021</BANKID>\n";
-  append_escaped_element(out, 10, "ACCTID", meta.account_last4);
-  append_element(out, 10, "ACCTTYPE", savings ? "SAVINGS" : "CHECKING");
-  out +=
-      "        </BANKACCTFROM>\n"
-      "        <BANKTRANLIST>\n";
+  append_account(out, meta);
+  out += "        <BANKTRANLIST>\n";
   append_element(out, 10, "DTSTART", period_start);
   append_element(out, 10, "DTEND", period_end);
   for (const Transaction& tx : statement.transactions)
@@ -145,12 +187,11 @@ ExportResult export_qbo(const StatementResult& statement) {
   append_cents(out, statement.reconciliation.statement_ending_balance_cents);
   out += "</BALAMT>\n";
   append_element(out, 10, "DTASOF", period_end);
-  out +=
-      "        </LEDGERBAL>\n"
-      "      </STMTRS>\n"
-      "    </STMTTRNRS>\n"
-      "  </BANKMSGSRSV1>\n"
-      "</OFX>\n";
+  out += "        </LEDGERBAL>\n";
+  append_close(out, 6, form.statement_response);
+  append_close(out, 4, form.transaction_response);
+  append_close(out, 2, form.message_set);
+  out += "</OFX>\n";
   return make_export_result(statement, ExportFormat::kQbo, std::move(out));
 }
 

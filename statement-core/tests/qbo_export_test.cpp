@@ -200,6 +200,101 @@ TEST(QboExport, TransactionBlocks) {
   }
 }
 
+// A card's statement in the holder's terms: the charge and the balance owed negative, the
+// payment and the refund positive. OFX has a credit-card statement for it, whose account is
+// named by its number alone, whatever the label says.
+TEST(QboExport, CardStatementIsACreditCardStatementResponse) {
+  StatementResult s;
+  s.metadata.statement_type = StatementType::kCreditCard;
+  s.metadata.account_label = "Savings Rewards Card";
+  s.metadata.account_last4 = "9012";
+  s.metadata.period_start = "2026-01-01";
+  s.metadata.period_end = "2026-01-31";
+  Transaction charge = make_transaction(-4510);
+  charge.payee = "Hardware Store";
+  charge.description = "HARDWARE STORE #12";
+  charge.fitid = "TV01";
+  Transaction payment = make_transaction(50000);
+  payment.date = "2026-01-15";
+  payment.payee = "Payment";
+  payment.description = "PAYMENT - THANK YOU";
+  payment.fitid = "TV02";
+  Transaction refund = make_transaction(1200);
+  refund.date = "2026-01-20";
+  refund.payee = "Hardware Store";
+  refund.description = "HARDWARE STORE RETURN";
+  refund.fitid = "TV03";
+  s.transactions = {charge, payment, refund};
+  s.reconciliation.statement_ending_balance_cents = -13310;
+  EXPECT_EQ(export_qbo(s).content,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
+            "NEWFILEUID=\"NONE\"?>\n"
+            "<OFX>\n"
+            "  <SIGNONMSGSRSV1>\n"
+            "    <SONRS>\n"
+            "      <STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>\n"
+            "      <DTSERVER>20260131120000</DTSERVER>\n"
+            "      <LANGUAGE>ENG</LANGUAGE>\n"
+            "      <FI><ORG>Tallyvale</ORG><FID>2430</FID></FI>\n"
+            "      <INTU.BID>2430</INTU.BID>\n"
+            "    </SONRS>\n"
+            "  </SIGNONMSGSRSV1>\n"
+            "  <CREDITCARDMSGSRSV1>\n"
+            "    <CCSTMTTRNRS>\n"
+            "      <TRNUID>1</TRNUID>\n"
+            "      <STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>\n"
+            "      <CCSTMTRS>\n"
+            "        <CURDEF>USD</CURDEF>\n"
+            "        <CCACCTFROM>\n"
+            "          <ACCTID>9012</ACCTID>\n"
+            "        </CCACCTFROM>\n"
+            "        <BANKTRANLIST>\n"
+            "          <DTSTART>20260101120000</DTSTART>\n"
+            "          <DTEND>20260131120000</DTEND>\n"
+            "          <STMTTRN>\n"
+            "            <TRNTYPE>DEBIT</TRNTYPE>\n"
+            "            <DTPOSTED>20260105120000</DTPOSTED>\n"
+            "            <TRNAMT>-45.10</TRNAMT>\n"
+            "            <FITID>TV01</FITID>\n"
+            "            <NAME>Hardware Store</NAME>\n"
+            "            <MEMO>HARDWARE STORE #12</MEMO>\n"
+            "          </STMTTRN>\n"
+            "          <STMTTRN>\n"
+            "            <TRNTYPE>CREDIT</TRNTYPE>\n"
+            "            <DTPOSTED>20260115120000</DTPOSTED>\n"
+            "            <TRNAMT>500.00</TRNAMT>\n"
+            "            <FITID>TV02</FITID>\n"
+            "            <NAME>Payment</NAME>\n"
+            "            <MEMO>PAYMENT - THANK YOU</MEMO>\n"
+            "          </STMTTRN>\n"
+            "          <STMTTRN>\n"
+            "            <TRNTYPE>CREDIT</TRNTYPE>\n"
+            "            <DTPOSTED>20260120120000</DTPOSTED>\n"
+            "            <TRNAMT>12.00</TRNAMT>\n"
+            "            <FITID>TV03</FITID>\n"
+            "            <NAME>Hardware Store</NAME>\n"
+            "            <MEMO>HARDWARE STORE RETURN</MEMO>\n"
+            "          </STMTTRN>\n"
+            "        </BANKTRANLIST>\n"
+            "        <LEDGERBAL>\n"
+            "          <BALAMT>-133.10</BALAMT>\n"
+            "          <DTASOF>20260131120000</DTASOF>\n"
+            "        </LEDGERBAL>\n"
+            "      </CCSTMTRS>\n"
+            "    </CCSTMTTRNRS>\n"
+            "  </CREDITCARDMSGSRSV1>\n"
+            "</OFX>\n");
+
+  // The same statement of a bank account is the bank form, with the same transaction blocks.
+  const std::string card = export_qbo(s).content;
+  const std::size_t first = card.find("          <STMTTRN>\n");
+  const std::string blocks = card.substr(first, card.find("        </BANKTRANLIST>\n") - first);
+  s.metadata.statement_type = StatementType::kBankAccount;
+  EXPECT_EQ(export_qbo(s).content, document("20260131120000", "USD", "9012", "SAVINGS",
+                                            "20260101120000", "20260131120000", blocks, "-133.10"));
+}
+
 TEST(QboExport, QuotesAndApostrophesStayPlain) {
   // libofx (GnuCash's importer) reads OFX with an SGML grammar that has no &quot; or &apos;.
   StatementResult s;

@@ -1,4 +1,5 @@
-// The QuickBooks Web Connect export: an OFX 2.2 document with one bank statement response.
+// The QuickBooks Web Connect export: an OFX 2.2 document with one statement response, a bank
+// statement or, for a card, a credit-card statement.
 #pragma once
 
 #include <cstdint>
