@@ -1,4 +1,5 @@
-// The QuickBooks IIF export: tab-separated, one balanced TRNS/SPL pair per transaction.
+// The QuickBooks IIF export: tab-separated, one balanced TRNS/SPL pair per transaction; a card's
+// account is declared a credit card account first, and its rows are card charges and refunds.
 #include "tallyvale/iif_export.h"
 
 #include <optional>
@@ -15,6 +16,17 @@ constexpr std::string_view kHeader =
     "!TRNS\tTRNSID\tTRNSTYPE\tDATE\tACCNT\tNAME\tCLASS\tAMOUNT\tDOCNUM\tMEMO\tCLEAR\r\n"
     "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tCLASS\tAMOUNT\tDOCNUM\tMEMO\tCLEAR\r\n"
     "!ENDTRNS\r\n";
+
+// Declares the card's account before any row names it, so QuickBooks does not make it a bank
+// account on import.
+constexpr std::string_view kAccountListHeader = "!ACCNT\tNAME\tACCNTTYPE\r\n";
+
+// The card's charge lowers what the holder has (a negative amount), as a check does a bank
+// account's; a payment or a refund raises it.
+std::string_view transaction_type(StatementType statement_type, bool debit) {
+  if (statement_type == StatementType::kCreditCard) return debit ? "CREDIT CARD" : "CCARD REFUND";
+  return debit ? "CHECK" : "DEPOSIT";
+}
 
 void append_two_digits(std::string& out, uint32_t value) {
   out += static_cast<char>('0' + value / 10 % 10);
@@ -69,13 +81,20 @@ ExportResult export_iif(const StatementResult& statement) {
       spreadsheet_text(iif_field(meta.bank_name) + " (" + iif_field(meta.account_last4) + ")");
 
   std::string out;
-  out.reserve(kHeader.size() + statement.transactions.size() * 300);
+  out.reserve(kAccountListHeader.size() + bank_account.size() + 16 + kHeader.size() +
+              statement.transactions.size() * 300);
+  if (meta.statement_type == StatementType::kCreditCard) {
+    out += kAccountListHeader;
+    out += "ACCNT\t";
+    out += bank_account;
+    out += "\tCCARD\r\n";
+  }
   out += kHeader;
   std::size_t number = 0;
   for (const Transaction& tx : statement.transactions) {
     const std::string id = std::to_string(++number);
     const bool debit = tx.amount_cents < 0;
-    const std::string_view type = debit ? "CHECK" : "DEPOSIT";
+    const std::string_view type = transaction_type(meta.statement_type, debit);
     const std::string date = iif_date(tx.date);
     const std::string payee = iif_text(tx.payee);
     const std::string doc_number = iif_text(document_number(tx));

@@ -98,6 +98,49 @@ TEST(IifExport, NumbersBlocksAndCleansTheBankAccount) {
   EXPECT_EQ(content.substr(content.size() - 9), "ENDTRNS\r\n");
 }
 
+// QuickBooks makes an unknown account of a check a bank account, so a card's account is declared
+// a credit card account (CCARD) first; a charge is a card charge, a payment or refund a card
+// refund, with the signs as on the statement.
+TEST(IifExport, CardStatementDeclaresACreditCardAccountAndUsesCardTypes) {
+  Transaction charge = make_transaction(-4510);
+  charge.fitid = "TV01";
+  Transaction payment = make_transaction(50000);
+  payment.fitid = "TV02";
+  Transaction empty = make_transaction(0);
+  empty.fitid = "TV03";
+  StatementResult s = statement_with({charge, payment, empty});
+  s.metadata.statement_type = StatementType::kCreditCard;
+  s.metadata.bank_name = "American Express";
+  s.metadata.account_last4 = "1005";
+  EXPECT_EQ(export_iif(s).content,
+            "!ACCNT\tNAME\tACCNTTYPE\r\n"
+            "ACCNT\tAmerican Express (1005)\tCCARD\r\n" +
+                std::string(kHeader) +
+                "TRNS\t1\tCREDIT CARD\t01/05/2026\tAmerican Express (1005)\tRow\t\t-45.10\tTV01\t"
+                "Row\tY\r\n"
+                "SPL\t1\tCREDIT CARD\t01/05/2026\tUncategorized Expense\tRow\t\t45.10\tTV01\tRow\t"
+                "Y\r\n"
+                "ENDTRNS\r\n"
+                "TRNS\t2\tCCARD REFUND\t01/05/2026\tAmerican Express (1005)\tRow\t\t500.00\tTV02\t"
+                "Row\tY\r\n"
+                "SPL\t2\tCCARD REFUND\t01/05/2026\tUncategorized Income\tRow\t\t-500.00\tTV02\t"
+                "Row\tY\r\n"
+                "ENDTRNS\r\n"
+                "TRNS\t3\tCCARD REFUND\t01/05/2026\tAmerican Express (1005)\tRow\t\t0.00\tTV03\t"
+                "Row\tY\r\n"
+                "SPL\t3\tCCARD REFUND\t01/05/2026\tUncategorized Income\tRow\t\t0.00\tTV03\tRow\t"
+                "Y\r\n"
+                "ENDTRNS\r\n");
+
+  // Without rows the account is still declared; a formula-like name stays plain text there too.
+  StatementResult empty_card = statement_with({});
+  empty_card.metadata.statement_type = StatementType::kCreditCard;
+  empty_card.metadata.bank_name = "=Card";
+  empty_card.metadata.account_last4 = "";
+  EXPECT_EQ(export_iif(empty_card).content,
+            "!ACCNT\tNAME\tACCNTTYPE\r\nACCNT\t'=Card ()\tCCARD\r\n" + std::string(kHeader));
+}
+
 TEST(IifExport, FormulaTextsBecomePlainTextButAmountsStayNumbers) {
   Transaction tx = make_transaction(-200);
   tx.payee = "@SUM(A1:A2)";
