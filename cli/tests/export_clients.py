@@ -4,7 +4,9 @@
 Usage: export_clients.py ofxdump|ofxparse|openpyxl|unzip CLI STATEMENT_JSON
 
 Each check compares what the reader found with the statement itself and exits 1 with the
-differences, or when its reader is not installed (scripts/setup.sh installs them all).
+differences, or when its reader is not installed (scripts/setup.sh installs them all). A card
+statement ("statementType": "card") must be read as a credit-card account, its charges as
+debits and its payments and refunds as credits.
 """
 import codecs
 import json
@@ -51,6 +53,17 @@ def export(cli, statement_path, fmt, folder):
     return path
 
 
+def is_card(statement):
+    return statement["metadata"].get("statementType") == "card"
+
+
+def ofx_account_type(statement):
+    """What an OFX reader should call the account: a card, else the bank account's type."""
+    if is_card(statement):
+        return "CREDITCARD"
+    return "SAVINGS" if "savings" in statement["metadata"]["accountLabel"].lower() else "CHECKING"
+
+
 def recomputed(statement):
     """The reconciliation the workbook shows: recomputed from the header balances and rows."""
     meta, txs = statement["metadata"], statement["transactions"]
@@ -66,7 +79,8 @@ def recomputed(statement):
 # QBO in libofx's ofxdump (the OFX library behind GnuCash's import)
 
 def parse_ofxdump(text):
-    transactions, statement = [], {}
+    transactions, statement, account = [], {}, {}
+    blocks = {"ofx_proc_statement():": statement, "ofx_proc_account():": account}
     current = None
     for line in text.splitlines():
         if line.startswith("ofx_proc_transaction():"):
@@ -74,13 +88,13 @@ def parse_ofxdump(text):
             transactions.append(current)
             continue
         if line.startswith("ofx_proc_"):
-            current = statement if line.startswith("ofx_proc_statement():") else None
+            current = blocks.get(line.strip())
             continue
         if current is None or ":" not in line:
             continue
         key, _, value = line.strip().partition(": ")
         current[key] = value
-    return transactions, statement
+    return transactions, statement, account
 
 
 def check_ofxdump(cli, statement_path, statement, folder):
@@ -91,8 +105,10 @@ def check_ofxdump(cli, statement_path, statement, folder):
     # Parser errors are reported on standard error and in the exit status.
     require(run.returncode == 0, f"ofxdump exited {run.returncode}: "
             + "\n".join(l for l in run.stderr.decode("utf-8", "replace").splitlines() if "ERROR" in l))
-    transactions, ledger = parse_ofxdump(run.stdout.decode("utf-8"))
+    transactions, ledger, account = parse_ofxdump(run.stdout.decode("utf-8"))
     txs = statement["transactions"]
+    same("account type", account.get("Account type"), ofx_account_type(statement))
+    same("account number", account.get("Account #"), statement["metadata"]["accountLast4"])
     same("transaction count", len(transactions), len(txs))
     same("ledger balance", Decimal(ledger.get("Ledger balance", "nan")),
          money(statement["reconciliation"]["statementEndingBalanceCents"]))
@@ -104,6 +120,10 @@ def check_ofxdump(cli, statement_path, statement, folder):
         same(f"[{i}] memo", found.get("Extra transaction information (memo)"),
              xml_text(tx["description"][:255]))
         same(f"[{i}] check number", found.get("Check number"), tx["checkNumber"])
+        if is_card(statement):
+            # A charge is money the holder owes: a debit; a payment or refund a credit.
+            kind = "DEBIT" if tx["amountCents"] < 0 else "CREDIT"
+            same(f"[{i}] type", found["Transaction type"].split(":")[0], kind)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -111,7 +131,7 @@ def check_ofxdump(cli, statement_path, statement, folder):
 
 def check_ofxparse(cli, statement_path, statement, folder):
     try:
-        from ofxparse import ofxparse
+        from ofxparse import AccountType, ofxparse
     except ImportError as e:
         fail(f"ofxparse is not installed (Debian package python3-ofxparse): {e}")
     # ofxparse 0.21 takes the encoding only from an OFX 1 SGML header and reads everything else
@@ -132,6 +152,11 @@ def check_ofxparse(cli, statement_path, statement, folder):
         ofx = ofxparse.OfxParser.parse(f)
     meta, txs = statement["metadata"], statement["transactions"]
     account = ofx.account
+    same("account kind", account.type,
+         AccountType.CreditCard if is_card(statement) else AccountType.Bank)
+    # A card account has no account type element; a bank account names its own.
+    same("account type", account.account_type,
+         "" if is_card(statement) else ofx_account_type(statement))
     same("account id", account.account_id, meta["accountLast4"])
     same("currency", account.statement.currency.upper(), meta["currency"])
     same("ledger balance", account.statement.balance,
@@ -145,6 +170,8 @@ def check_ofxparse(cli, statement_path, statement, folder):
         same(f"[{i}] payee", t.payee, xml_text(tx["payee"][:32]))
         same(f"[{i}] memo", t.memo, xml_text(tx["description"][:255]))
         same(f"[{i}] check number", t.checknum, tx["checkNumber"] or "")
+        if is_card(statement):
+            same(f"[{i}] type", t.type, "debit" if tx["amountCents"] < 0 else "credit")
 
 
 # ----------------------------------------------------------------------------------------------
