@@ -15,6 +15,7 @@
 #include "tallyvale/date.h"
 #include "tallyvale/date_order.h"
 #include "tallyvale/description_fields.h"
+#include "tallyvale/export_fields.h"
 #include "tallyvale/fitid.h"
 #include "tallyvale/header_facts.h"
 #include "tallyvale/line_assembly.h"
@@ -232,6 +233,8 @@ StatementLine from_cell(const StatementLine& line, std::size_t first) {
 struct Balances {
   std::optional<int64_t> opening;
   std::optional<int64_t> closing;
+  // The closing balance as the summary's printed terms add up to, when it prints them.
+  std::optional<int64_t> closing_from_terms;
 };
 
 // The text after any leading dates, lower-cased: in-table balance rows print a date first.
@@ -353,6 +356,16 @@ std::optional<int64_t> label_value(const std::vector<StatementLine>& lines, std:
   return value_in_list(lines, index);
 }
 
+// A summary's running sum; none once it leaves the range of cents.
+std::optional<int64_t> add_term(std::optional<int64_t> sum, int sign, int64_t value) {
+  int64_t out = 0;
+  if (!sum || (sign > 0 ? __builtin_add_overflow(*sum, value, &out)
+                        : __builtin_sub_overflow(*sum, value, &out))) {
+    return std::nullopt;
+  }
+  return out;
+}
+
 bool is_operator(std::string_view token) {
   return token == "-" || token == "+" || token == "=" || token == "\xE2\x88\x92";
 }
@@ -395,13 +408,139 @@ bool read_formula(const std::vector<StatementLine>& lines, std::size_t index, Ba
     values = operand_amounts(tokens_of(lines[index + 1]));
   }
   if (values.size() != terms.size()) return false;
-  if (!balances.opening) balances.opening = values.front();
-  if (!balances.closing) balances.closing = values.back();
+  if (balances.opening || balances.closing) return true;
+  balances.opening = values.front();
+  balances.closing = values.back();
+  std::optional<int64_t> sum = values.front();
+  std::size_t term = 1;
+  for (const Token& token : tokens) {
+    if (token.text == "=") break;
+    if (is_operator(token.text)) sum = add_term(sum, token.text == "+" ? +1 : -1, values[term++]);
+  }
+  balances.closing_from_terms = sum;
   return true;
 }
 
+// A label printed over two or three lines ("Opening" over "Balance", "Payment/" over
+// "Credits"), with where it stands.
+struct StackedLabel {
+  std::string text;
+  double x = 0;
+  double x_end = 0;
+  bool stacked = false;
+};
+
+constexpr double kStackedLineGap = 12;
+constexpr std::size_t kMaxLabelWords = 3;
+
+// The labels of a summary whose names stand over several lines, the line below them that
+// holds their values, and which of them are stacked. None when the line opens no such summary.
+std::vector<StackedLabel> stacked_labels(const std::vector<StatementLine>& lines, std::size_t index,
+                                         std::size_t& values_line) {
+  std::vector<StackedLabel> labels;
+  std::size_t last = index;
+  for (std::size_t i = index; i < lines.size() && i <= index + 2; ++i) {
+    const StatementLine& line = lines[i];
+    if (line.page != lines[index].page || has_money(line)) break;
+    if (i > index && line.y - lines[i - 1].y > kStackedLineGap) break;
+    if (i == index && line.cells.size() < 3) return {};
+    for (const LineCell& cell : line.cells) {
+      if (word_count(cell.text) > kMaxLabelWords) return {};
+      const auto over = std::find_if(labels.begin(), labels.end(), [&](const StackedLabel& l) {
+        return cell.x < l.x_end && l.x < cell.x_end;
+      });
+      if (over == labels.end()) {
+        labels.push_back({cell.text, cell.x, cell.x_end, false});
+      } else {
+        over->text += ' ' + cell.text;
+        over->x = std::min(over->x, cell.x);
+        over->x_end = std::max(over->x_end, cell.x_end);
+        over->stacked = true;
+      }
+    }
+    last = i;
+  }
+  if (std::none_of(labels.begin(), labels.end(), [](const StackedLabel& l) { return l.stacked; }))
+    return {};
+  // The values stand on one of the next lines; some files print another line over them, so
+  // the one with a value under the most labels is theirs (an amount counts once, however
+  // many labels it stands near).
+  std::size_t best_count = 1;
+  for (std::size_t i = last + 1; i < lines.size() && i <= last + 3; ++i) {
+    if (lines[i].page != lines[index].page) break;
+    std::size_t under = 0;
+    for (const StackedLabel& label : labels)
+      under += amount_under(lines[i], label.x, label.x_end) ? 1 : 0;
+    const std::size_t count =
+        std::min(under, trailing_money(tokens_of(lines[i]), 0).amounts.size());
+    if (count > best_count) {
+      best_count = count;
+      values_line = i;
+    }
+  }
+  if (best_count < 2) return {};
+  return labels;
+}
+
+// A card's summary names its terms: what was paid or credited takes from the amount owed, what
+// was bought or charged adds to it; a bank account's the other way round.
+std::optional<int> summary_term_sign(std::string_view lower_label, bool card) {
+  static constexpr std::string_view kCredits[] = {"payment", "credit", "deposit"};
+  static constexpr std::string_view kDebits[] = {"purchase", "debit",    "finance charge", "fee",
+                                                 "charge",   "interest", "withdrawal"};
+  if (vocabulary::starts_with_any(kCredits, lower_label)) return card ? -1 : +1;
+  if (vocabulary::starts_with_any(kDebits, lower_label)) return card ? +1 : -1;
+  return std::nullopt;
+}
+
+// "Opening Balance | Payment/Credits | Purchase/Debits | Finance Charges | Total Dues", each
+// label over two lines, the values under them: both balances and the terms between them.
+bool read_stacked_summary(const std::vector<StatementLine>& lines, std::size_t index, bool card,
+                          Balances& balances) {
+  std::size_t values_line = 0;
+  const std::vector<StackedLabel> labels = stacked_labels(lines, index, values_line);
+  if (labels.empty()) return false;
+  std::optional<int64_t> opening;
+  std::optional<int64_t> closing;
+  std::optional<int64_t> terms = 0;
+  bool any_term = false;
+  for (const StackedLabel& label : labels) {
+    const std::optional<int64_t> value = amount_under(lines[values_line], label.x, label.x_end);
+    if (!value) continue;
+    const std::string lower = text::to_lower_letters(label.text);
+    std::size_t length = 0;
+    if (vocabulary::is_opening_balance_label(lower, length)) {
+      opening = value;
+    } else if (vocabulary::is_closing_balance_label(lower, length) ||
+               vocabulary::starts_with_any(vocabulary::kCardStatementWords, lower)) {
+      if (!closing) closing = value;
+    } else if (const std::optional<int> sign = summary_term_sign(lower, card)) {
+      terms = add_term(terms, *sign, *value);
+      any_term = true;
+    }
+  }
+  if (!opening || !closing || balances.opening || balances.closing) return false;
+  balances.opening = opening;
+  balances.closing = closing;
+  if (any_term && terms) balances.closing_from_terms = add_term(opening, +1, *terms);
+  return true;
+}
+
+// A total printed in whole units whose terms carry cents was rounded: the terms give the
+// ending balance, and the statement says so.
+std::optional<std::string> use_exact_total(Balances& balances) {
+  if (!balances.closing || !balances.closing_from_terms) return std::nullopt;
+  const int64_t printed = *balances.closing;
+  const int64_t exact = *balances.closing_from_terms;
+  const std::optional<int64_t> off = add_term(exact, -1, printed);
+  if (printed % 100 != 0 || !off || *off == 0 || *off <= -100 || *off >= 100) return std::nullopt;
+  balances.closing = exact;
+  return "The summary prints its total rounded to whole units (" + format_cents(printed) +
+         "); the ending balance " + format_cents(exact) + " is the sum of its terms.";
+}
+
 Balances find_balances(const std::vector<StatementLine>& lines,
-                       const std::optional<StatementPeriod>& period, int32_t year) {
+                       const std::optional<StatementPeriod>& period, int32_t year, bool card) {
   Balances balances;
   auto take = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t dated) {
     const std::string lower = undated_lower(tokens, dated);
@@ -426,7 +565,9 @@ Balances find_balances(const std::vector<StatementLine>& lines,
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<Token> tokens = tokens_of(lines[i]);
     if (tokens.empty()) continue;
-    if (read_formula(lines, i, balances)) continue;
+    if (read_formula(lines, i, balances) || read_stacked_summary(lines, i, card, balances)) {
+      continue;
+    }
     if (take(i, tokens, leading_date_tokens(tokens, period, year))) continue;
     if (lines[i].cells.size() < 2) continue;
     // A label may open a later cell of its line, its value after it ("Ref : 006 | Solde ...").
@@ -531,13 +672,15 @@ std::optional<Table> header_at(const std::vector<StatementLine>& lines, std::siz
   const StatementLine& line = lines[index];
   if (!reads_as_header(tokens_of(line)) || has_money(line)) return std::nullopt;
   // "New Balance" is a label whose value is printed elsewhere, not a table, and a row of such
-  // labels ("Statement Date | Minimum Amount Due | Your Total Amount Due") is a summary.
+  // labels ("Statement Date | Minimum Amount Due | Your Total Amount Due", "Payment Due Date |
+  // Total Dues") is a summary.
   for (const LineCell& cell : line.cells) {
     const std::string lower = text::to_lower_letters(cell.text);
     std::size_t label_length = 0;
     if (vocabulary::is_opening_balance_label(lower, label_length) ||
         vocabulary::is_closing_balance_label(lower, label_length) ||
-        vocabulary::starts_with_any(vocabulary::kClosingDateLabels, lower)) {
+        vocabulary::starts_with_any(vocabulary::kClosingDateLabels, lower) ||
+        vocabulary::starts_with_any(vocabulary::kCardStatementWords, lower)) {
       return std::nullopt;
     }
   }
@@ -1473,12 +1616,12 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   // are printed among its own lines.
   Balances balances;
   if (account == 1) {
-    balances = find_balances(lines, facts.period, facts.default_year);
+    balances = find_balances(lines, facts.period, facts.default_year, card);
   } else if (account <= records.accounts.size()) {
     const AccountLines& own = records.accounts[account - 1];
     const std::vector<StatementLine> section(lines.begin() + static_cast<std::ptrdiff_t>(own.first),
                                              lines.begin() + static_cast<std::ptrdiff_t>(own.end));
-    balances = find_balances(section, facts.period, facts.default_year);
+    balances = find_balances(section, facts.period, facts.default_year, card);
     HeaderFacts section_facts = extract_header_facts(section);
     if (section_facts.account_last4 != kUnknownAccountLast4) {
       facts.account_last4 = std::move(section_facts.account_last4);
@@ -1487,6 +1630,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   if (day_first) rewrite_rows(records.transactions, swap_day_and_month);
   if (decimal_comma) rewrite_rows(records.transactions, swap_decimal_marks);
   drop_repeated_checks(records.transactions);
+  const std::optional<std::string> rounded_total = use_exact_total(balances);
   if (card) in_holders_terms(balances, records.transactions);
   assign_fitids(records.transactions);
 
@@ -1529,6 +1673,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
     result.warnings.emplace_back(kBalancesMissingWarning);
   }
   result.warnings.push_back(reading_warning(day_first, decimal_comma, card));
+  if (rounded_total) result.warnings.push_back(*rounded_total);
   if (std::optional<std::string> warning = accounts_warning(records.accounts.size(), account)) {
     result.warnings.push_back(std::move(*warning));
   }

@@ -496,6 +496,35 @@ std::vector<PageSpan> checking_two_line_header(const std::string& altered) {
   return page.spans();
 }
 
+// A card whose summary names stand over two lines and prints its total rounded to whole rupees,
+// its terms exact; a refund and a payment marked "Cr".
+std::vector<PageSpan> card_rounded_total(const std::string& altered) {
+  SpanBuilder page(8, 11, 60);
+  page.row({{250, "Statement Date:08/07/2019"}})
+      .row({{264, "Payment Due Date"}, {395, "Total Dues"}, {487, "Minimum Amount Due"}})
+      .row({{284, "28/07/2019"}, {400, "1,711.00"}, {514, "90.00"}})
+      .skip(20)
+      .row_at(200, {{264, "Opening"}, {329, "Payment/"}, {395, "Purchase/"}, {468, "Finance"}})
+      .row_at(205, {{531, "Total Dues"}})
+      .row_at(210, {{264, "Balance"}, {334, "Credits"}, {404, "Debits"}, {468, "Charges"}})
+      .row_at(228, {{264, "1,000.00"},
+                    {332, "500.00"},
+                    {400, "1,200.40"},
+                    {470, "10.15"},
+                    {536, "1,711.00"}})
+      .skip(200)
+      .row({{248, "Domestic Transactions"}})
+      .row({{48, "Date"}, {110, "Transaction Description"}, {498, "Amount (in Rs.)"}})
+      .row({{38, "05/06/2019"},
+            {112, "GROCERY MART KOLKATA"},
+            {517, altered.empty() ? "900.40" : altered}})
+      .row({{38, "07/06/2019"}, {112, "STORE REFUND"}, {517, "100.00 Cr"}})
+      .row({{38, "08/06/2019"}, {112, "ELECTRONICS"}, {517, "300.00"}})
+      .row({{38, "10/06/2019"}, {112, "PAYMENT RECEIVED"}, {517, "400.00 Cr"}})
+      .row({{38, "08/07/2019"}, {112, "FINANCE CHARGES"}, {523, "10.15"}});
+  return page.spans();
+}
+
 struct Family {
   const char* name;
   std::function<std::vector<PageSpan>(const std::string&)> spans;
@@ -567,6 +596,12 @@ const std::vector<Family>& families() {
        {22765, -120000},
        416182,
        318947},
+      {"card with a rounded total",
+       card_rounded_total,
+       "900.41",
+       {-90040, 10000, -30000, 40000, -1015},
+       -100000,
+       -171055},
       {"card summary as lists",
        card_summary_as_lists,
        "$19.41",
@@ -691,6 +726,11 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   ASSERT_EQ(spaced.transactions.size(), 2u);
   EXPECT_EQ(spaced.transactions[1].date, "2020-02-17");
   EXPECT_EQ(spaced.metadata.period_start, "2020-02-01");
+
+  const StatementResult rounded = read_statement_carefully(card_rounded_total(""), "r.pdf");
+  EXPECT_EQ(rounded.warnings.back(),
+            "The summary prints its total rounded to whole units (1711.00); the ending balance "
+            "1710.55 is the sum of its terms.");
 
   const StatementResult accounts = read_statement_carefully(two_accounts(""), "a.pdf");
   EXPECT_EQ(accounts.warnings.back(), kTwoAccounts);

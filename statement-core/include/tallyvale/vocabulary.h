@@ -394,8 +394,8 @@ inline constexpr std::string_view kHeaderConnectors[] = {
 
 // Words that show a statement is a card's rather than a deposit account's.
 inline constexpr std::string_view kCardStatementWords[] = {
-    "minimum payment due", "credit limit",    "credit line",
-    "total amount due",    "minimum payment", "payment due date"};
+    "minimum payment due", "credit limit",       "credit line", "total amount due",
+    "minimum payment",     "minimum amount due", "total dues",  "payment due date"};
 
 std::optional<LayoutRole> layout_role_of(std::string_view lower_word);
 bool is_opening_balance_label(std::string_view lower_text, std::size_t& label_length);
