@@ -8,6 +8,8 @@
 
 #include "tallyvale/entry.h"
 #include "tallyvale/export_format.h"
+#include "tallyvale/reading_choices.h"
+#include "tallyvale/records_json.h"
 
 namespace tallyvale::wasm {
 
@@ -39,13 +41,36 @@ val parse_spans(const std::string& spans_json, const std::string& file_name) {
   return js_text(value_or_throw(parse_statement_spans(spans_json, file_name)));
 }
 
+// The user's reading choices as the text of a JSON object ("locale", "statementType",
+// "profile", "account"; absent or null means detect). The engine's own messages name a wrong
+// member; text that is no JSON at all says so first.
+Result<ReadingChoices> reading_choices_of(const std::string& choices_json) {
+  Result<nlohmann::json> parsed = parse_json_strict(choices_json);
+  if (!parsed) return Failure{"Invalid reading choices JSON: " + parsed.error()};
+  return reading_choices_from_json(parsed.value());
+}
+
 // The whole reading chain: { statement: JSON text, careful: whether the careful reading gave it }.
-val read_spans(const std::string& spans_json, const std::string& file_name) {
-  StatementReadingJson reading = value_or_throw(read_statement_spans(spans_json, file_name));
+val read_spans_as(const std::string& spans_json, const std::string& file_name,
+                  const ReadingChoices& choices) {
+  StatementReadingJson reading =
+      value_or_throw(read_statement_spans(spans_json, file_name, JsonStyle::kCompact, choices));
   val out = val::object();
   out.set("statement", js_text(reading.statement_json));
   out.set("careful", reading.careful);
   return out;
+}
+
+val read_spans(const std::string& spans_json, const std::string& file_name) {
+  return read_spans_as(spans_json, file_name, {});
+}
+
+// The same with the user's choices: a third argument, so that callers without choices keep
+// calling with two.
+val read_spans_with_choices(const std::string& spans_json, const std::string& file_name,
+                            const std::string& choices_json) {
+  const ReadingChoices choices = value_or_throw(reading_choices_of(choices_json));
+  return read_spans_as(spans_json, file_name, choices);
 }
 
 val reconcile(const std::string& statement_json) {
@@ -81,7 +106,9 @@ EMSCRIPTEN_BINDINGS(statement_core) {
   using namespace tallyvale::wasm;
   emscripten::function("engine_version", &engine_version);
   emscripten::function("parse_statement_spans", &parse_spans);
+  // Overloaded by the number of arguments: (spans, file name) and (spans, file name, choices).
   emscripten::function("read_statement_spans", &read_spans);
+  emscripten::function("read_statement_spans", &read_spans_with_choices);
   emscripten::function("reconcile_statement_json", &reconcile);
   emscripten::function("merge_statements_json", &merge);
   emscripten::function("export_statement_text", &export_text);

@@ -25,7 +25,8 @@ export interface StatementReading {
 export interface EngineModule {
   engine_version(): string;
   parse_statement_spans(spansJson: Utf8, fileName: string): string;
-  read_statement_spans(spansJson: Utf8, fileName: string): StatementReading;
+  // The third argument, the user's reading choices as a JSON object, is optional.
+  read_statement_spans(spansJson: Utf8, fileName: string, choicesJson?: string): StatementReading;
   reconcile_statement_json(statementJson: Utf8): string;
   merge_statements_json(statementsJson: Utf8): string;
   export_statement_text(statementJson: Utf8, format: string): string;
@@ -37,7 +38,13 @@ export type EngineModuleLoader = () => Promise<EngineModule>;
 export interface StatementEngine {
   engineVersion(): Promise<string>;
   parseStatementSpans(spansJson: string, fileName: string): Promise<string>;
-  readStatementSpans(spansJson: string, fileName: string): Promise<StatementReading>;
+  // `choicesJson`: how the user says to read the file ({"locale": "india", ...}), or none to
+  // detect everything.
+  readStatementSpans(
+    spansJson: string,
+    fileName: string,
+    choicesJson?: string,
+  ): Promise<StatementReading>;
   reconcileStatementJson(statementJson: string): Promise<string>;
   mergeStatementsJson(statementsJson: string): Promise<string>;
   exportStatementText(statementJson: string, format: string): Promise<string>;
@@ -85,8 +92,13 @@ export function createStatementEngine(load: EngineModuleLoader): StatementEngine
     engineVersion: () => call((m) => m.engine_version()),
     parseStatementSpans: (spansJson, fileName) =>
       call((m) => m.parse_statement_spans(utf8(spansJson), fileName)),
-    readStatementSpans: (spansJson, fileName) =>
-      call((m) => m.read_statement_spans(utf8(spansJson), fileName)),
+    // Without choices the entry is called with two arguments, as an engine without them takes.
+    readStatementSpans: (spansJson, fileName, choicesJson) =>
+      call((m) =>
+        choicesJson === undefined
+          ? m.read_statement_spans(utf8(spansJson), fileName)
+          : m.read_statement_spans(utf8(spansJson), fileName, choicesJson),
+      ),
     reconcileStatementJson: (statementJson) =>
       call((m) => m.reconcile_statement_json(utf8(statementJson))),
     mergeStatementsJson: (statementsJson) =>

@@ -61,6 +61,34 @@ test('read_statement_spans runs the careful reading only where the standard one 
   });
 });
 
+test('read_statement_spans takes the reading choices as a third argument, as JSON', async () => {
+  const lines = ['Previous Balance $10.00', 'New Balance $35.00', 'Date Description Amount',
+    '01/03 HARDWARE STORE 25.00'];
+  const spans = JSON.stringify(lines.map((text, i) => span(60 + i * 12, 34, text)));
+  const detected = JSON.parse((await engine.readStatementSpans(spans, 'c.pdf')).statement);
+  assert.equal(detected.warnings.some((warning) => warning.startsWith('Read as chosen')), false);
+
+  const card = await engine.readStatementSpans(spans, 'c.pdf', '{"statementType":"card","locale":null}');
+  assert.equal(card.careful, true);
+  const statement = JSON.parse(card.statement);
+  assert.equal(statement.warnings.at(-1), 'Read as chosen: statement type card.');
+  assert.equal(statement.metadata.statementType, 'card');
+  // Choices that detect everything read as two arguments do.
+  assert.deepEqual(await engine.readStatementSpans(spans, 'c.pdf', '{}'), await engine.readStatementSpans(spans, 'c.pdf'));
+
+  const failures = [
+    ['{"locale":"fr"}', "Invalid locale 'fr': expected us, day-first-dot, day-first-comma or india"],
+    ['{"account":0}', 'account must be a number from 1 or null'],
+    ['{"profile":7}', 'profile must be a string or null'],
+    ['["us"]', 'reading choices must be a JSON object'],
+    ['', /^Invalid reading choices JSON: .+/],
+    ['{"locale":"us",}', /^Invalid reading choices JSON: .+/],
+  ];
+  for (const [choices, message] of failures) {
+    await assert.rejects(engine.readStatementSpans(spans, 'c.pdf', choices), { name: 'Error', message }, choices);
+  }
+});
+
 test('reconcile_statement_json makes directions follow signs and assigns new FITIDs', async () => {
   const statement = JSON.parse(await engine.parseStatementSpans('[]', 'x.pdf'));
   statement.metadata.beginningBalanceCents = 10000;
