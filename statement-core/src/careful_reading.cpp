@@ -165,8 +165,44 @@ std::string header_word(std::string_view token) {
 struct RowDateRead {
   std::string date;  // "YYYY-MM-DD"
   std::string raw;
-  std::size_t tokens = 0;  // how many tokens the dates at the line's start took
+  std::size_t tokens = 0;    // how many tokens the dates at the line's start took
+  bool no_such_day = false;  // printed as a day its month does not have
 };
+
+// "02-10", "23-06-2025": two or three groups of digits, the first of one or two; not a year
+// first ("2025-06-23") nor a range of numbers.
+bool is_hyphenated_day_and_month(std::string_view word) {
+  const std::vector<std::string_view> parts = text::split(word, '-');
+  if (parts.size() < 2 || parts.size() > 3 || parts[0].size() > 2 || parts[1].size() > 2) {
+    return false;
+  }
+  return std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
+    return !part.empty() && text::all_ascii_digits(part);
+  });
+}
+
+// A row printed with a day its month does not have ("02/29" in a common year, "04/31") is a
+// row all the same: dropping it would drop its money. It takes the month's last day.
+std::optional<CalendarDate> last_day_instead(std::string_view word,
+                                             const std::optional<StatementPeriod>& period,
+                                             int32_t default_year) {
+  std::string slashed(word);
+  std::replace_if(
+      slashed.begin(), slashed.end(), [](char c) { return c == '-' || c == '.'; }, '/');
+  const std::vector<std::string_view> parts = text::split(slashed, '/');
+  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+  const std::optional<uint32_t> month = text::parse_digits<uint32_t>(parts[0]);
+  const std::optional<uint32_t> day = text::parse_digits<uint32_t>(parts[1]);
+  if (!month || !day || *month < 1 || *month > 12 || *day < 29 || *day > 31) return std::nullopt;
+  for (uint32_t last = *day - 1; last >= 28; --last) {
+    std::string fixed = std::to_string(*month) + "/" + std::to_string(last);
+    if (parts.size() == 3) fixed += "/" + std::string(parts[2]);
+    if (std::optional<CalendarDate> date = parse_row_date(fixed, period, default_year)) {
+      return date;
+    }
+  }
+  return std::nullopt;
+}
 
 // One or two dates at the start of a line (transaction and posting dates); the first is the
 // row's. "Jan 16" is two tokens.
@@ -175,6 +211,7 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
                                          int32_t default_year) {
   std::optional<RowDateRead> read;
   std::size_t at = 0;
+  bool no_such_day = false;
   for (int dates = 0; dates < 2 && at < tokens.size(); ++dates) {
     std::optional<CalendarDate> date;
     std::size_t used = 0;
@@ -195,16 +232,24 @@ std::optional<RowDateRead> leading_dates(const std::vector<Token>& tokens,
       // Some cards mark the rows dated by posting rather than by sale: "01/12/21*".
       std::string one(tokens[at].text);
       if (one.size() > 1 && one.back() == '*') one.pop_back();
-      // Dots between all three parts, as in "18.06.2015", separate them as slashes do.
+      // Dots between all three parts, as in "18.06.2015", and hyphens between day and month
+      // ("02-10", "23-06-2025") separate them as slashes do.
       if (std::count(one.begin(), one.end(), '.') == 2 &&
           one.find_first_of("/-") == std::string::npos) {
         std::replace(one.begin(), one.end(), '.', '/');
       }
+      if (is_hyphenated_day_and_month(one)) std::replace(one.begin(), one.end(), '-', '/');
       date = parse_row_date(one, period, default_year);
       used = 1;
+      if (!date && !read) {
+        date = last_day_instead(one, period, default_year);
+        no_such_day = date.has_value();
+      }
     }
     if (!date) break;
-    if (!read) read = RowDateRead{format_date(*date), join_tokens(tokens, at, at + used), 0};
+    if (!read) {
+      read = RowDateRead{format_date(*date), join_tokens(tokens, at, at + used), 0, no_such_day};
+    }
     at += used;
     read->tokens = at;
   }
@@ -851,7 +896,8 @@ struct AccountLines {
 struct ReadRecords {
   std::vector<Transaction> transactions;  // the chosen account's
   uint32_t dated_lines_without_amount = 0;
-  std::vector<AccountLines> accounts;  // every account the file holds, in order
+  std::vector<std::pair<uint32_t, uint32_t>> no_such_day;  // page and line of each such row
+  std::vector<AccountLines> accounts;                      // every account the file holds, in order
 };
 
 class RecordPass {
@@ -1203,6 +1249,7 @@ class RecordPass {
     tx.direction = direction_of(tx.amount_cents);
     tx.running_balance_cents = record.money.balance;
     tx.source_file = std::string(file_name_);
+    if (record.date.no_such_day) read_.no_such_day.emplace_back(tx.page, tx.line_index);
     read_.transactions.push_back(std::move(tx));
   }
 
@@ -1362,6 +1409,23 @@ bool is_layout_less(const std::vector<StatementLine>& lines) {
   for (const StatementLine& line : lines)
     multi_cell += line.cells.size() > 1 ? 1 : 0;
   return !lines.empty() && multi_cell * 50 < lines.size();
+}
+
+// American Express issues cards; its name in a row ("AMEX EPAYMENT") or in another bank's fine
+// print says nothing of who issued the statement. A card statement that names it in a short
+// line of its own (a title, a logo's text) is one of its statements.
+bool is_issued_by_amex(const std::vector<StatementLine>& lines, bool card) {
+  if (!card) return false;
+  constexpr std::size_t kMaxTitleWords = 8;
+  const std::size_t count = std::min(lines.size(), vocabulary::kProfileDetectionLines);
+  for (std::size_t i = 0; i < count; ++i) {
+    const StatementLine& line = lines[i];
+    if (has_money(line) || word_count(line.text) > kMaxTitleWords) continue;
+    if (vocabulary::contains_any(vocabulary::kAmexWords, text::to_lower_letters(line.text))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool is_card_statement(const std::vector<StatementLine>& lines) {
@@ -1598,7 +1662,6 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
     rewrite_lines(line_set, swap_decimal_marks);
   }
   const std::vector<StatementLine>& lines = line_set.lines;
-  const BankProfile profile = choices.profile.value_or(detect_profile(lines));
   HeaderFacts facts = extract_header_facts(lines);
   if (!facts.period) {
     facts.period = period_from_named_months(lines);
@@ -1608,6 +1671,10 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   }
   const bool card = choices.statement_type ? *choices.statement_type == StatementType::kCreditCard
                                            : is_card_statement(lines);
+  BankProfile profile = choices.profile.value_or(detect_profile(lines));
+  if (!choices.profile && profile == BankProfile::kAmex && !is_issued_by_amex(lines, card)) {
+    profile = BankProfile::kUniversalAdaptive;
+  }
   const uint32_t account = choices.account.value_or(1);
   RecordPass pass(facts.period, facts.default_year, profile, card, is_layout_less(lines), file_name,
                   account);
@@ -1674,6 +1741,16 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   }
   result.warnings.push_back(reading_warning(day_first, decimal_comma, card));
   if (rounded_total) result.warnings.push_back(*rounded_total);
+  for (const Transaction& tx : result.transactions) {
+    const std::pair<uint32_t, uint32_t> at{tx.page, tx.line_index};
+    if (std::find(records.no_such_day.begin(), records.no_such_day.end(), at) ==
+        records.no_such_day.end()) {
+      continue;
+    }
+    result.warnings.push_back("The row dated " + tx.raw_date + " on page " +
+                              std::to_string(tx.page) + " names a day its month does not have; " +
+                              "it is kept, dated " + tx.date + ". Check its date.");
+  }
   if (std::optional<std::string> warning = accounts_warning(records.accounts.size(), account)) {
     result.warnings.push_back(std::move(*warning));
   }

@@ -798,6 +798,43 @@ TEST(CarefulReading, AnotherAccountOfTheFileIsReadByItsNumber) {
   EXPECT_EQ(none.warnings.back(), "There is no account 3 to read: this PDF holds 2 accounts.");
 }
 
+TEST(CarefulReading, AmericanExpressIssuedTheStatementOnlyWhenItsCardSaysSo) {
+  const StatementResult checking = read_statement_carefully(
+      reading_view({"Opening balance 100.00", "Closing balance 65.44", "Date Description Amount",
+                    "01/13 Withdrawal from AMEX EPAYMENT ACH PMT -34.56",
+                    "American Express is a registered trademark of American Express Company, "
+                    "used by the bank under license."}),
+      "c.pdf");
+  EXPECT_TRUE(checking.reconciliation.reconciled);
+  EXPECT_EQ(checking.metadata.bank_profile, BankProfile::kUniversalAdaptive);
+
+  const StatementResult card =
+      read_statement_carefully(reading_view({"American Express", "Previous Balance $10.00",
+                                             "New Balance $20.00", "Minimum Payment Due $5.00",
+                                             "Date Description Amount", "01/02 BOOKSHOP 10.00"}),
+                               "a.pdf");
+  EXPECT_TRUE(card.reconciliation.reconciled);
+  EXPECT_EQ(card.metadata.bank_profile, BankProfile::kAmex);
+}
+
+TEST(CarefulReading, ARowDatedWithADayItsMonthLacksKeepsItsMoney) {
+  const auto statement = [](const std::string& fee) {
+    return reading_view({"Statement period Feb 1 - Mar 31, 2021", "Opening balance 100.00",
+                         "Closing balance 85.00", "Date Description Amount", "02-10 COFFEE -5.00",
+                         "02-29 FEE " + fee, "04/31 CARD -5.00"});
+  };
+  const StatementResult s = read_statement_carefully(statement("-5.00"), "d.pdf");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  ASSERT_EQ(s.transactions.size(), 3u);
+  EXPECT_EQ(s.transactions[1].date, "2021-02-28");
+  EXPECT_EQ(s.transactions[1].raw_date, "02-29");
+  EXPECT_EQ(s.warnings.end()[-2],
+            "The row dated 02-29 on page 1 names a day its month does not have; it is kept, "
+            "dated 2021-02-28. Check its date.");
+  EXPECT_EQ(s.transactions[2].date, "2021-04-30");
+  EXPECT_FALSE(read_statement_carefully(statement("-5.01"), "d.pdf").reconciliation.reconciled);
+}
+
 TEST(CarefulReading, ReadsPeriodsWithNamedMonths) {
   struct Case {
     const char* printed;
