@@ -33,6 +33,19 @@ export interface Transaction {
 
 export type StatementType = 'bank' | 'card';
 
+// How dates and amounts are printed: month first with a decimal point (us), day first with a
+// decimal point or comma, or India's day-first dates with lakh grouping.
+export type ReadingLocale = 'us' | 'day-first-dot' | 'day-first-comma' | 'india';
+
+// How the user says a statement is to be read when detection guessed wrong; null means detect.
+// The engine and the desktop take the chosen ones as members of the same names.
+export interface ReadingChoices {
+  locale: ReadingLocale | null;
+  statementType: StatementType | null;
+  // A bank profile id ("chase", "bank_of_america", ...).
+  profile: string | null;
+}
+
 export interface StatementMetadata {
   fileName: string;
   bankProfile: string;

@@ -144,3 +144,39 @@ export const kSourceNotHeld =
 export const kSourceLineNotFound = "The row's line could not be found on this page.";
 export const kSourceFailedPrefix = 'The page could not be drawn: ';
 export const kCloseSource = 'Close';
+
+// Read as…: a statement that needs review is read again as the user says.
+export const kReadAs = 'Read as…';
+export const kReadAsTip =
+  'Say how to read this file when detection guessed wrong: its dates and amounts, its type, its bank';
+export const kReadAsLocale = 'Dates & amounts';
+export const kReadAsStatementType = 'Statement type';
+export const kReadAsProfile = 'Bank';
+export const kDetect = 'Detect';
+export const kReadAsLocales = [
+  { id: 'us', label: 'US · 03/31/2026 · 1,234.56' },
+  { id: 'day-first-dot', label: 'Day first · 31/03/2026 · 1,234.56' },
+  { id: 'day-first-comma', label: 'Day first, decimal comma · 31.03.2026 · 1.234,56' },
+  { id: 'india', label: 'India · 31/03/2026 · 1,23,456.78' },
+] as const;
+export const kReadAsStatementTypes = [
+  { id: 'bank', label: 'Bank account' },
+  { id: 'card', label: 'Credit card' },
+] as const;
+// The engine's bank profiles, by id, with its names for them.
+export const kReadAsProfiles = [
+  { id: 'chase', label: 'Chase Business / Banking' },
+  { id: 'bank_of_america', label: 'Bank of America' },
+  { id: 'wells_fargo', label: 'Wells Fargo' },
+  { id: 'mercury', label: 'Mercury' },
+  { id: 'stripe', label: 'Stripe Balance' },
+  { id: 'wise', label: 'Wise Business' },
+  { id: 'amex', label: 'American Express' },
+  { id: 'universal_adaptive', label: 'Universal Adaptive' },
+] as const;
+export const kReadAgain = 'Read again';
+export const kReadAgainLosesEdits =
+  'Reading again replaces the statement on screen: your edits to it are lost.';
+export const readingAgain = (name: string) => `Reading ${name} again as chosen…`;
+// The warning the engine gives a statement read with choices; the page shows it.
+export const kChosenReadingPrefix = 'Read as chosen: ';

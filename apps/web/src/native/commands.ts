@@ -1,6 +1,6 @@
 // The desktop app's command channel, typed. The shell injects `window.tallyvaleDesktop` into
 // its own page only; in a browser there is none and the page runs in browser mode.
-import type { ExportFormat, PageSpan, StatementResult } from '../records.js';
+import type { ExportFormat, PageSpan, ReadingChoices, StatementResult } from '../records.js';
 
 export interface DesktopRuntimeInfo {
   appName: string;
@@ -37,7 +37,8 @@ export interface SaveExportResult {
   totalCount: number;
 }
 
-export interface WatchFolderConfig {
+// The reading choices ("locale", "statementType", "profile") are sent only when chosen.
+export interface WatchFolderConfig extends Partial<ReadingChoices> {
   inboxDir: string;
   outputDir: string;
   exportFormats: ExportFormat[];
@@ -109,13 +110,16 @@ export interface NativeCommands {
   pickPdfFile(): Promise<string | null>;
   pickDirectory(title: string): Promise<string | null>;
   pickSavePath(defaultFilename: string, extension: string): Promise<string | null>;
-  parseAndReconcile(args: {
-    spans: PageSpan[] | null;
-    filePath: string | null;
-    fileName: string;
-    forceOcr: boolean;
-    tesseractPath: string | null;
-  }): Promise<ParseResponse>;
+  // The reading choices are sent only when the user chose them (Read as…).
+  parseAndReconcile(
+    args: {
+      spans: PageSpan[] | null;
+      filePath: string | null;
+      fileName: string;
+      forceOcr: boolean;
+      tesseractPath: string | null;
+    } & Partial<ReadingChoices>,
+  ): Promise<ParseResponse>;
   ocrPdfSpans(pdfBytesBase64: string, tesseractPath: string | null): Promise<SpanExtraction>;
   saveExport(statementJson: string, format: ExportFormat, outputPath: string): Promise<SaveExportResult>;
   watchFolderProcessOnce(config: WatchFolderConfig): Promise<WatchFolderRunResult>;

@@ -1,5 +1,5 @@
-// The live reconciliation: badge and status, the jump to the first mismatching row, and the
-// equation with its two editable balances.
+// The live reconciliation: badge and status, the jump to the first mismatching row, Read as…
+// for a statement that needs review, and the equation with its two editable balances.
 import type { KeyboardEvent } from 'react';
 
 import { formatMoney } from '../money.js';
@@ -8,6 +8,7 @@ import * as texts from '../texts.js';
 import type { BalanceField } from '../workbench/state.js';
 import { useDispatch, useWorkbenchContext, useWorkbenchState } from './context.js';
 import { MergeStrip } from './MergeStrip.js';
+import { ReadAs } from './ReadAs.js';
 
 type Tone = 'green' | 'red' | 'amber';
 
@@ -132,6 +133,7 @@ export function ReconCard({ statement }: { statement: StatementResult }) {
           </span>
         )}
       </div>
+      <ReadAs statement={statement} />
       <div className="equation">
         <BalanceCell
           field="beginning"

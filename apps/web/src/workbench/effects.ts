@@ -9,10 +9,14 @@ import type {
   ExportFormat,
   ExportResult,
   MergeResult,
+  PageSpan,
+  ReadingChoices,
   StatementResult,
 } from '../records.js';
 import * as texts from '../texts.js';
 import { applyBalanceEdit, applyRowEdit, flipSign } from './edits.js';
+import { anyChoice, chosenMembers, kDetectAll } from './readAs.js';
+import type { HeldReading } from './readAs.js';
 import { canExport } from './reducer.js';
 import type { ExportReceipt } from './state.js';
 import type { Store } from './store.js';
@@ -150,34 +154,45 @@ export function createWorkbench(store: Store, services: Services) {
     return pdf.pageSpans(bytes);
   }
 
-  // One file's statement as JSON text. A file without text goes to the desktop's OCR, which
-  // a browser does not have; the desktop parses natively what the page read.
-  async function statementOf(
+  // One file's spans: the page's own, or for a file without text the desktop's OCR, which a
+  // browser does not have.
+  async function spansOf(
     file: PdfFile,
     intake: number,
-  ): Promise<{ json: string; engineLabel: string | null }> {
-    let spans = await pageSpansOf(file.bytes);
+  ): Promise<{ spans: PageSpan[]; ocrEngine: string | null }> {
+    const spans = await pageSpansOf(file.bytes);
+    if (spans.length > 0) return { spans, ocrEngine: null };
     const native = desktop();
-    let ocrLabel: string | null = null;
-    if (spans.length === 0) {
-      if (!native) throw new Error(texts.noTextGlyphs(file.name));
-      if (getState().intake === intake) {
-        dispatch({ type: 'loading', text: texts.imageOnlyScan(file.name) });
-      }
-      const extraction = await native.ocrPdfSpans(base64Of(file.bytes), tesseractPath());
-      spans = extraction.spans;
-      ocrLabel = texts.ocrLabel(extraction.engine);
+    if (!native) throw new Error(texts.noTextGlyphs(file.name));
+    if (getState().intake === intake) {
+      dispatch({ type: 'loading', text: texts.imageOnlyScan(file.name) });
     }
+    const extraction = await native.ocrPdfSpans(base64Of(file.bytes), tesseractPath());
+    return { spans: extraction.spans, ocrEngine: extraction.engine };
+  }
+
+  // One file's statement as JSON text, read from its spans with the user's choices: the desktop
+  // parses natively what the page read, a browser in the in-page engine.
+  async function statementOfSpans(
+    held: Extract<HeldReading, { kind: 'spans' }>,
+    choices: ReadingChoices,
+  ): Promise<{ json: string; engineLabel: string | null }> {
+    const ocrLabel = held.ocrEngine === null ? null : texts.ocrLabel(held.ocrEngine);
+    const native = desktop();
     if (!native) {
-      const reading = await engine.readStatementSpans(JSON.stringify(spans), file.name);
+      const spansJson = JSON.stringify(held.spans);
+      const reading = anyChoice(choices)
+        ? await engine.readStatementSpans(spansJson, held.fileName, JSON.stringify(chosenMembers(choices)))
+        : await engine.readStatementSpans(spansJson, held.fileName);
       return { json: reading.statement, engineLabel: reading.careful ? texts.kCarefulLabel : ocrLabel };
     }
     const reply = await native.parseAndReconcile({
-      spans,
+      spans: held.spans,
       filePath: null,
-      fileName: file.name,
+      fileName: held.fileName,
       forceOcr: false,
       tesseractPath: null,
+      ...chosenMembers(choices),
     });
     const careful = reply.extractionEngine === texts.kCarefulEngine;
     return { json: JSON.stringify(reply.statement), engineLabel: careful ? texts.kCarefulLabel : ocrLabel };
@@ -194,8 +209,11 @@ export function createWorkbench(store: Store, services: Services) {
     try {
       const statements: string[] = [];
       let engineLabel: string | null = null;
+      let held: HeldReading | null = null;
       for (const file of files) {
-        const read = await statementOf(file, intake);
+        const spans = await spansOf(file, intake);
+        held = { kind: 'spans', fileName: file.name, ...spans };
+        const read = await statementOfSpans(held, kDetectAll);
         statements.push(read.json);
         engineLabel = read.engineLabel ?? engineLabel;
       }
@@ -223,6 +241,8 @@ export function createWorkbench(store: Store, services: Services) {
           parseDurationMs,
           engineLabel,
           sources: Object.fromEntries(files.map((file) => [file.name, file.bytes])),
+          // Read as… reads one file again; a merge is read again by dropping its files.
+          held: files.length === 1 ? held : null,
         },
       });
     } catch (error) {
@@ -245,16 +265,19 @@ export function createWorkbench(store: Store, services: Services) {
     await openPath(native, path, lastPathSegment(path), forceOcr);
   }
 
-  // The desktop reads the file at `path` (with OCR when asked) and the statement replaces the
-  // one shown.
+  // The desktop reads the file at `path` (with OCR when asked, as the user chose when given
+  // choices) and the statement replaces the one shown.
   async function openPath(
     native: NativeCommands,
     path: string,
     fileName: string,
     forceOcr: boolean,
+    choices: ReadingChoices = kDetectAll,
   ): Promise<void> {
     const name = fileName || 'statement.pdf';
-    const intake = beginIntake(forceOcr ? texts.nativeOcrRunning(name) : texts.nativeParsing(name));
+    let loadingText = forceOcr ? texts.nativeOcrRunning(name) : texts.nativeParsing(name);
+    if (anyChoice(choices)) loadingText = texts.readingAgain(name);
+    const intake = beginIntake(loadingText);
     try {
       const reply = await native.parseAndReconcile({
         spans: null,
@@ -262,6 +285,7 @@ export function createWorkbench(store: Store, services: Services) {
         fileName: name,
         forceOcr,
         tesseractPath: tesseractPath(),
+        ...chosenMembers(choices),
       });
       const label = reply.usedOcr ? texts.ocrLabel : texts.nativeLabel;
       dispatch({
@@ -275,6 +299,8 @@ export function createWorkbench(store: Store, services: Services) {
           parseDurationMs: Math.max(1, reply.durationMs),
           engineLabel: label(reply.extractionEngine),
           sources: {},
+          held: { kind: 'path', filePath: path, fileName: name, forceOcr },
+          choices,
         },
       });
     } catch (error) {
@@ -336,6 +362,42 @@ export function createWorkbench(store: Store, services: Services) {
     if (getState().intake !== intake) return;
     dispatch({ type: 'loading', text: parsingText(files) });
     await parseInto(intake, files);
+  }
+
+  // Read as…: the file of the statement on screen read again with the choices of the form, as
+  // it was read the first time (its spans, or the desktop's reading of its path). The new
+  // reading is a new intake: it replaces the statement, edits and all.
+  async function readAgain(): Promise<void> {
+    const { held, readAs, sources } = getState();
+    if (!held) return;
+    if (held.kind === 'path') {
+      const native = desktop();
+      if (native) await openPath(native, held.filePath, held.fileName, held.forceOcr, readAs);
+      return;
+    }
+    if (!desktop() && !(await engineForIntake())) return;
+    const intake = beginIntake(texts.readingAgain(held.fileName));
+    const started = services.now();
+    try {
+      const read = await statementOfSpans(held, readAs);
+      dispatch({
+        type: 'intakeSucceeded',
+        intake,
+        result: {
+          statement: JSON.parse(read.json) as StatementResult,
+          merged: false,
+          continuityChecks: [],
+          duplicateHints: [],
+          parseDurationMs: Math.max(1, Math.round(services.now() - started)),
+          engineLabel: read.engineLabel,
+          sources,
+          held,
+          choices: readAs,
+        },
+      });
+    } catch (error) {
+      dispatch({ type: 'intakeFailed', intake, error: texts.kParseFailedPrefix + messageOf(error) });
+    }
   }
 
   async function reconcile(statement: StatementResult, rowSaved = false): Promise<void> {
@@ -473,6 +535,7 @@ export function createWorkbench(store: Store, services: Services) {
     flipRow,
     closeBalanceEdit,
     exportAs,
+    readAgain,
     clear: () => dispatch({ type: 'cleared' }),
   };
 }

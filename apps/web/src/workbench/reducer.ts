@@ -1,5 +1,6 @@
 // The Workbench's state transitions, pure: state + action -> state.
 import { balanceInputText, rowEditOf, shareUnchanged } from './edits.js';
+import { anyChoice, kDetectAll } from './readAs.js';
 import type { StatementResult } from '../records.js';
 import { kNoStatement } from './state.js';
 import { isWatchAction, watchReducer } from './watchFolder.js';
@@ -92,6 +93,10 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         sourceRow: null,
         search: '',
         loading: null,
+        held: result.held ?? null,
+        readAs: result.choices ?? kDetectAll,
+        // A statement read as chosen keeps the choices in view, to change them again.
+        readAsOpen: anyChoice(result.choices ?? kDetectAll),
       };
     }
     case 'intakeFailed':
@@ -202,6 +207,12 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
       return { ...state, exporting: null };
     case 'exportFailed':
       return { ...state, exporting: null, error: action.error };
+
+    case 'readAsToggled':
+      if (!state.held) return state;
+      return { ...state, readAsOpen: action.open ?? !state.readAsOpen };
+    case 'readAsChanged':
+      return { ...state, readAs: { ...state.readAs, ...action.choices } };
   }
 }
 

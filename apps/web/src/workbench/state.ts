@@ -1,12 +1,15 @@
 // The Workbench's one state record and the actions that change it. The reducer is pure; the
 // effects (effects.ts) call the engine and dispatch what came back.
 import type { DesktopRuntimeInfo } from '../native/commands.js';
+import { kDetectAll } from './readAs.js';
+import type { HeldReading } from './readAs.js';
 import { initialWatchState } from './watchFolder.js';
 import type { WatchAction, WatchState } from './watchFolder.js';
 import type {
   ContinuityCheck,
   DuplicateHint,
   ExportFormat,
+  ReadingChoices,
   StatementResult,
 } from '../records.js';
 
@@ -82,6 +85,13 @@ export interface WorkbenchState {
   editError: string | null;
   balanceEdit: BalanceEdit | null;
 
+  // What the statement on screen was read from, for Read as… (none for a merge).
+  held: HeldReading | null;
+  // The choices in the Read as… form: those the statement on screen was read with, until the
+  // user changes them.
+  readAs: ReadingChoices;
+  readAsOpen: boolean;
+
   receipt: ExportReceipt | null;
   exporting: ExportFormat | null;
   error: string | null;
@@ -109,6 +119,9 @@ export const kNoStatement = {
   rowEdit: null,
   editError: null,
   balanceEdit: null,
+  held: null,
+  readAs: kDetectAll,
+  readAsOpen: false,
   receipt: null,
 } as const satisfies Partial<WorkbenchState>;
 
@@ -142,6 +155,9 @@ export interface IntakeResult {
   parseDurationMs: number;
   engineLabel: string | null;
   sources: Record<string, Uint8Array>;
+  // What the statement was read from and with which choices; absent: nothing held, detected.
+  held?: HeldReading | null;
+  choices?: ReadingChoices;
 }
 
 export type Action =
@@ -182,4 +198,6 @@ export type Action =
   | { type: 'exportStarted'; format: ExportFormat }
   | { type: 'exported'; revision: number; receipt: ExportReceipt }
   | { type: 'exportCancelled' }
-  | { type: 'exportFailed'; error: string };
+  | { type: 'exportFailed'; error: string }
+  | { type: 'readAsToggled'; open?: boolean }
+  | { type: 'readAsChanged'; choices: Partial<ReadingChoices> };

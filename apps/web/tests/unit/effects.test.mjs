@@ -716,6 +716,153 @@ describe('a file given at launch', () => {
   }
 });
 
+describe('Read as…', () => {
+  const spans = [{ page: 1, x: 50, y: 60, width: 100, height: 10, text: '31.03.2026 Café 1.234,56' }];
+  const chosen = (fileName, warning) => JSON.stringify({ ...statement({ count: 2, fileName }), warnings: [warning] });
+
+  // A statement that needs review on screen in a browser, read from `spans`.
+  async function browserStatement(options = {}) {
+    const t = setup({ spans: { 'march.pdf': spans }, ...options });
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    return t;
+  }
+
+  test('reads the spans it holds again in the engine, with the chosen members only', async () => {
+    const t = await browserStatement();
+    let extractions = 0;
+    const pdfText = t.services.pdfText;
+    t.services.pdfText = async () => {
+      extractions++;
+      return pdfText();
+    };
+    await t.workbench.flipRow(0);
+    const sources = t.state().sources;
+    t.services.engine.readStatementSpans = async (spansJson, fileName, choicesJson) => {
+      t.calls.parse.push({ spans: JSON.parse(spansJson), fileName, choices: JSON.parse(choicesJson) });
+      return { statement: chosen(fileName, 'Read as chosen: locale day-first-comma; profile wise.'), careful: true };
+    };
+    t.store.dispatch({ type: 'readAsChanged', choices: { locale: 'day-first-comma', profile: 'wise' } });
+    await t.workbench.readAgain();
+    assert.deepEqual(t.calls.parse.at(-1), {
+      spans,
+      fileName: 'march.pdf',
+      choices: { locale: 'day-first-comma', profile: 'wise' },
+    });
+    assert.equal(extractions, 0, 'the PDF is not read again');
+    assert.equal(t.state().statement.transactions.length, 2);
+    assert.deepEqual(t.state().statement.warnings, ['Read as chosen: locale day-first-comma; profile wise.']);
+    assert.equal(t.state().engineLabel, 'Careful layout reading (pdf_text_layout)');
+    assert.equal(t.state().unsavedEdits, false, 'the edit went with the statement it was made on');
+    assert.deepEqual(t.state().undo, []);
+    assert.equal(t.state().sources, sources);
+    assert.deepEqual(t.state().readAs, { locale: 'day-first-comma', statementType: null, profile: 'wise' });
+    assert.equal(t.state().loading, null);
+  });
+
+  test('with every choice back at detect, the engine is called as for a first reading', async () => {
+    const t = await browserStatement();
+    await t.workbench.readAgain();
+    assert.deepEqual(t.calls.parse, [
+      { spans, fileName: 'march.pdf' },
+      { spans, fileName: 'march.pdf' },
+    ]);
+  });
+
+  test('the loading text names the file, and a failure keeps the statement on screen', async () => {
+    const answer = deferred();
+    const t = await browserStatement();
+    const shown = t.state().statement;
+    t.services.engine.readStatementSpans = () => answer.promise;
+    t.store.dispatch({ type: 'readAsChanged', choices: { statementType: 'card' } });
+    const reading = t.workbench.readAgain();
+    await settle();
+    assert.equal(t.state().loading, 'Reading march.pdf again as chosen…');
+    answer.reject(new Error("Invalid profile 'x': expected one of chase"));
+    await reading;
+    assert.equal(t.state().error, "Could not parse PDF locally: Invalid profile 'x': expected one of chase");
+    assert.equal(t.state().statement, shown);
+    assert.equal(t.state().loading, null);
+  });
+
+  test('a file dropped while the reading runs wins over it', async () => {
+    const answer = deferred();
+    const t = await browserStatement({ parse: { 'april.pdf': JSON.stringify(statement({ fileName: 'april.pdf' })) } });
+    const read = t.services.engine.readStatementSpans;
+    t.services.engine.readStatementSpans = (json, name, ...rest) =>
+      rest.length > 0 ? answer.promise : read(json, name);
+    t.store.dispatch({ type: 'readAsChanged', choices: { locale: 'india' } });
+    const reading = t.workbench.readAgain();
+    await t.workbench.intakeFiles([file('april.pdf')]);
+    answer.resolve({ statement: chosen('march.pdf', 'Read as chosen: locale india.'), careful: false });
+    await reading;
+    assert.equal(t.state().statement.metadata.fileName, 'april.pdf');
+    assert.deepEqual(t.state().readAs, { locale: null, statementType: null, profile: null });
+  });
+
+  test('a merge holds no file: there is nothing to read again', async () => {
+    const merged = statement({ fileName: 'month-01.pdf + month-02.pdf' });
+    const t = setup({
+      engine: {
+        mergeStatementsJson: async () =>
+          JSON.stringify({ merged, sourceCount: 2, continuityChecks: [], duplicateHints: [], allContinuous: true }),
+      },
+    });
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('month-01.pdf'), file('month-02.pdf')]);
+    assert.equal(t.state().held, null);
+    await t.workbench.readAgain();
+    assert.equal(t.calls.parse.length, 2);
+    assert.equal(t.state().statement.metadata.fileName, 'month-01.pdf + month-02.pdf');
+  });
+
+  const nativeReply = ({ fileName }) => ({
+    statement: statement({ count: 3, fileName }),
+    extractionEngine: 'pdf_vector',
+    usedOcr: false,
+    spanCount: 1,
+    durationMs: 4,
+  });
+
+  test("desktop: the page's spans go to the native parse again, with the choices", async () => {
+    const t = desktopServices({ launch: null, parse: nativeReply });
+    await t.workbench.startDesktop();
+    await t.workbench.startEngine();
+    await t.workbench.intakeFiles([file('march.pdf')]);
+    t.store.dispatch({ type: 'readAsChanged', choices: { statementType: 'card', profile: 'amex' } });
+    await t.workbench.readAgain();
+    const [first, second] = t.desktopCalls.filter(([command]) => command === 'parseAndReconcile');
+    const pageSpans = first[1].spans;
+    assert.deepEqual(second[1], {
+      spans: pageSpans,
+      filePath: null,
+      fileName: 'march.pdf',
+      forceOcr: false,
+      tesseractPath: null,
+      statementType: 'card',
+      profile: 'amex',
+    });
+    assert.equal(t.calls.parse.length, 0, 'the in-page engine reads nothing');
+  });
+
+  test('desktop: a file read by its path is read by its path again', async () => {
+    const launch = { filePath: '/home/a/scan.pdf', fileName: 'scan.pdf' };
+    const t = desktopServices({ launch, parse: nativeReply });
+    await t.workbench.startDesktop();
+    t.store.dispatch({ type: 'readAsChanged', choices: { locale: 'day-first-dot' } });
+    const reading = t.workbench.readAgain();
+    assert.equal(t.state().loading, 'Reading scan.pdf again as chosen…');
+    await reading;
+    assert.deepEqual(t.desktopCalls.at(-1), [
+      'parseAndReconcile',
+      { spans: null, filePath: '/home/a/scan.pdf', fileName: 'scan.pdf', forceOcr: false, tesseractPath: null, locale: 'day-first-dot' },
+    ]);
+    assert.deepEqual(t.state().held, { kind: 'path', filePath: '/home/a/scan.pdf', fileName: 'scan.pdf', forceOcr: false });
+    assert.deepEqual(t.state().readAs, { locale: 'day-first-dot', statementType: null, profile: null });
+    assert.equal(t.state().engineLabel, 'Native (pdf_vector)');
+  });
+});
+
 describe('previewLine', () => {
   const long = 'A'.repeat(80);
   const cases = [

@@ -114,8 +114,11 @@ export function fakeServices({ parse = {}, spans = {}, engine = {}, careful = []
       calls.version++;
       return 'statement-core/0.1.0 (test)';
     },
-    readStatementSpans: async (spansJson, fileName) => {
-      calls.parse.push({ spans: JSON.parse(spansJson), fileName });
+    // Choices are recorded only when the caller gave them, as the third argument.
+    readStatementSpans: async (spansJson, fileName, ...choices) => {
+      const call = { spans: JSON.parse(spansJson), fileName };
+      if (choices.length > 0) call.choices = JSON.parse(choices[0]);
+      calls.parse.push(call);
       const json = await (parse[fileName] ?? JSON.stringify(statement({ fileName })));
       return { statement: json, careful: careful.includes(fileName) };
     },

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { anyChoice, chosenMembers, chosenReading, offersReadAs } from '../../.core-build/workbench/readAs.js';
 import { canExport, reducer } from '../../.core-build/workbench/reducer.js';
 import { initialState } from '../../.core-build/workbench/state.js';
 import { discrepancy, statement } from './fixtures.mjs';
@@ -442,6 +443,86 @@ describe('exports and unsaved edits', () => {
     );
     // A failed intake leaves the edited statement on screen, still unsaved.
     assert.equal(run(started, { type: 'intakeFailed', intake: started.intake, error: 'x' }).unsavedEdits, true);
+  });
+});
+
+describe('Read as…', () => {
+  const detect = { locale: null, statementType: null, profile: null };
+  const held = { kind: 'spans', fileName: 'march.pdf', spans: [], ocrEngine: null };
+  const needsReview = () => statement({ discrepancyRows: [discrepancy(2)] });
+  const chosenWarning = 'Read as chosen: locale india.';
+
+  test('a first reading holds its file, with every choice at detect and the form closed', () => {
+    const state = loaded();
+    assert.equal(state.held, null, 'a result without a held file holds none');
+    const next = run(state, { type: 'intakeStarted', loading: 'x' });
+    const read = run(next, { type: 'intakeSucceeded', intake: next.intake, result: resultOf(needsReview(), { held }) });
+    assert.equal(read.held, held);
+    assert.deepEqual(read.readAs, detect);
+    assert.equal(read.readAsOpen, false);
+  });
+
+  test('the form opens only with a held file, and its choices change one at a time', () => {
+    assert.equal(run(loaded(), { type: 'readAsToggled' }).readAsOpen, false);
+    let state = run(initialState(true), { type: 'intakeStarted', loading: 'x' });
+    state = run(state, { type: 'intakeSucceeded', intake: state.intake, result: resultOf(needsReview(), { held }) });
+    state = run(state, { type: 'readAsToggled' }, { type: 'readAsChanged', choices: { locale: 'india' } });
+    assert.equal(state.readAsOpen, true);
+    state = run(state, { type: 'readAsChanged', choices: { profile: 'amex' } }, { type: 'readAsChanged', choices: { locale: null } });
+    assert.deepEqual(state.readAs, { locale: null, statementType: null, profile: 'amex' });
+    assert.equal(run(state, { type: 'readAsToggled', open: false }).readAsOpen, false);
+  });
+
+  test('a reading as chosen replaces the statement and its edits, and keeps the form open', () => {
+    let state = run(initialState(true), { type: 'intakeStarted', loading: 'x' });
+    state = run(state, { type: 'intakeSucceeded', intake: state.intake, result: resultOf(needsReview(), { held }) });
+    state = run(state, { type: 'statementEdited', statement: edited(state) });
+    assert.equal(state.unsavedEdits, true);
+    const choices = { locale: 'india', statementType: 'card', profile: null };
+    state = run(state, { type: 'intakeStarted', loading: 'Reading march.pdf again as chosen…' });
+    const again = { ...statement(), warnings: [chosenWarning] };
+    state = run(state, { type: 'intakeSucceeded', intake: state.intake, result: resultOf(again, { held, choices }) });
+    assert.equal(state.statement, again);
+    assert.equal(state.unsavedEdits, false);
+    assert.deepEqual(state.undo, []);
+    assert.deepEqual(state.readAs, choices);
+    assert.equal(state.readAsOpen, true);
+    assert.equal(offersReadAs(state), true, 'kept for a statement read as chosen, even reconciled');
+  });
+
+  test('Clear drops the held file and the choices', () => {
+    let state = run(initialState(true), { type: 'intakeStarted', loading: 'x' });
+    const choices = { locale: 'us', statementType: null, profile: null };
+    state = run(state, { type: 'intakeSucceeded', intake: state.intake, result: resultOf(needsReview(), { held, choices }) });
+    state = run(state, { type: 'cleared' });
+    assert.equal(state.held, null);
+    assert.deepEqual(state.readAs, detect);
+    assert.equal(state.readAsOpen, false);
+  });
+
+  const offers = [
+    { name: 'a statement that needs review', state: { statement: needsReview(), held, merged: false }, expected: true },
+    { name: 'balances missing', state: { statement: statement({ beginning: null, discrepancyRows: [discrepancy(0)] }), held, merged: false }, expected: true },
+    { name: 'a reconciled statement', state: { statement: statement(), held, merged: false }, expected: false },
+    { name: 'a reconciled statement read as chosen', state: { statement: { ...statement(), warnings: ['x', chosenWarning] }, held, merged: false }, expected: true },
+    { name: 'nothing held', state: { statement: needsReview(), held: null, merged: false }, expected: false },
+    { name: 'a merge', state: { statement: needsReview(), held, merged: true }, expected: false },
+    { name: 'no statement', state: { statement: null, held, merged: false }, expected: false },
+  ];
+  for (const { name, state, expected } of offers) {
+    test(`offered: ${name} → ${expected}`, () => {
+      assert.equal(offersReadAs(state), expected);
+    });
+  }
+
+  test('only chosen members are sent, and the chosen reading is found among the warnings', () => {
+    assert.deepEqual(chosenMembers(detect), {});
+    assert.equal(anyChoice(detect), false);
+    const some = { locale: null, statementType: 'card', profile: 'wise' };
+    assert.deepEqual(chosenMembers(some), { statementType: 'card', profile: 'wise' });
+    assert.equal(anyChoice(some), true);
+    assert.equal(chosenReading({ ...statement(), warnings: ['No rows.', chosenWarning] }), chosenWarning);
+    assert.equal(chosenReading({ ...statement(), warnings: ['Read as chosen'] }), null);
   });
 });
 
