@@ -1,9 +1,10 @@
-// The desktop app's Watch Folder: inbox and output folders, formats, one sweep or continuous
-// watching, and the last run's manifest file by file.
+// The desktop app's Watch Folder: inbox and output folders, formats, how to read the statements,
+// one sweep or continuous watching, and the last run's manifest file by file.
 import type { ManifestEntry, WatchFolderRunResult } from '../native/commands.js';
 import { entrySummary, kWatchFormats, kWatchTexts as texts } from '../workbench/watchFolder.js';
 import type { WatchAction, WatchFolderFlows, WatchState } from '../workbench/watchFolder.js';
 import { Banner } from './Banners.js';
+import { ReadingChoiceFields } from './ReadingChoiceFields.js';
 import './watchFolder.css';
 
 export interface WatchFolderPanelProps {
@@ -125,6 +126,15 @@ export function WatchFolderPanel({ state, os, dispatch, flows }: WatchFolderPane
             {label}
           </label>
         ))}
+      </fieldset>
+
+      <fieldset className="watch-choices">
+        <legend>{texts.choicesLegend}</legend>
+        <ReadingChoiceFields
+          idPrefix="watch-choice"
+          choices={state.choices}
+          onChange={(choices) => dispatch({ type: 'watchChoices', choices })}
+        />
       </fieldset>
 
       {os !== 'macos' && (

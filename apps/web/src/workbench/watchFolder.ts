@@ -7,7 +7,8 @@ import type {
   WatchFolderRunResult,
   WatchFolderStatus,
 } from '../native/commands.js';
-import type { ExportFormat } from '../records.js';
+import type { ExportFormat, ReadingChoices } from '../records.js';
+import { chosenMembers, kDetectAll } from './readAs.js';
 
 export const kWatchTexts = {
   heading: 'Watch Folder — Automated Local Batch Reconciliation',
@@ -24,6 +25,7 @@ export const kWatchTexts = {
   inboxDialogTitle: 'Select Bank Statements Inbox Folder',
   outputDialogTitle: 'Select Output Folder',
   formatsLegend: 'Auto-Export Formats:',
+  choicesLegend: 'Read Statements As:',
   tesseractLabel: 'Tesseract Path (optional):',
   tesseractPlaceholder: 'C:\\Program Files\\Tesseract-OCR\\tesseract.exe',
   processOnce: 'Process Inbox Once',
@@ -59,6 +61,8 @@ export interface WatchState {
   output: string;
   tesseractPath: string;
   formats: ExportFormat[];
+  // How to read every statement of the inbox; detect unless chosen.
+  choices: ReadingChoices;
   // The watcher's last status, from a refresh or from Start/Stop.
   status: WatchFolderStatus | null;
   // The run on screen: Process Inbox Once's reply or the watcher's newer lastReport.
@@ -81,6 +85,7 @@ export function initialWatchState(): WatchState {
     output: '',
     tesseractPath: '',
     formats: ['qbo', 'xlsx'],
+    choices: kDetectAll,
     status: null,
     report: null,
     busy: false,
@@ -95,6 +100,7 @@ export type WatchAction =
   | { type: 'watchToggled'; open?: boolean }
   | { type: 'watchField'; field: WatchField; value: string }
   | { type: 'watchFormatToggled'; format: ExportFormat }
+  | { type: 'watchChoices'; choices: Partial<ReadingChoices> }
   | { type: 'watchBusy'; task: WatchTask | null }
   // Process Inbox Once's reply.
   | { type: 'watchReport'; report: WatchFolderRunResult }
@@ -125,6 +131,7 @@ export function watchConfig(state: WatchState): WatchFolderConfig {
     exportFormats: [...state.formats],
     tesseractPath: tesseractPath === '' ? null : tesseractPath,
     pollIntervalMs: kWatchPollIntervalMs,
+    ...chosenMembers(state.choices),
   };
 }
 
@@ -181,6 +188,8 @@ export function watchReducer(state: WatchState, action: WatchAction): WatchState
       const formats = toggleFormat(state.formats, action.format);
       return formats === state.formats ? state : { ...state, formats };
     }
+    case 'watchChoices':
+      return { ...state, choices: { ...state.choices, ...action.choices } };
     case 'watchBusy':
       return {
         ...state,

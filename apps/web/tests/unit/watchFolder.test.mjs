@@ -202,6 +202,11 @@ describe('watchConfig', () => {
         tesseractPath: 'C:\\Program Files\\Tesseract-OCR\\tesseract.exe',
       },
     },
+    {
+      name: 'reading choices are sent only when chosen',
+      state: { inbox: '/in', output: '/out', choices: { locale: 'india', statementType: null, profile: 'amex' } },
+      expected: { inboxDir: '/in', outputDir: '/out', tesseractPath: null, locale: 'india', profile: 'amex' },
+    },
   ];
   for (const { name, state, expected } of cases) {
     test(name, () => {
@@ -212,6 +217,16 @@ describe('watchConfig', () => {
 });
 
 describe('reducer', () => {
+  test('reading choices start at detect and change one at a time', () => {
+    const start = initialWatchState();
+    assert.deepEqual(start.choices, { locale: null, statementType: null, profile: null });
+    const card = watchReducer(start, { type: 'watchChoices', choices: { statementType: 'card' } });
+    const both = watchReducer(card, { type: 'watchChoices', choices: { locale: 'day-first-comma' } });
+    assert.deepEqual(both.choices, { locale: 'day-first-comma', statementType: 'card', profile: null });
+    const back = watchReducer(both, { type: 'watchChoices', choices: { statementType: null } });
+    assert.deepEqual(back.choices, { locale: 'day-first-comma', statementType: null, profile: null });
+  });
+
   test('the panel opens and closes', () => {
     const opened = watchReducer(initialWatchState(), { type: 'watchToggled' });
     assert.equal(opened.open, true);
