@@ -14,6 +14,7 @@
 #include "chosen_paths.h"
 #include "launch_file.h"
 #include "platform.h"
+#include "tallyvale/pdf_password.h"
 #include "tallyvale/records_json.h"
 #include "tallyvale/result.h"
 #include "tallyvale/span_extraction.h"
@@ -22,19 +23,21 @@
 namespace tallyvale::desktop {
 
 // How the commands obtain the spans of a PDF file: the acquisition library, or a stand-in in
-// tests. Both may run on the worker thread.
+// tests. Both may run on the worker thread. `open` holds the password of an encrypted file.
 struct SpanSources {
   // Text layer first, OCR when it holds no text or when OCR is forced.
   std::function<Result<SpanExtraction>(const std::string& pdf_path, bool force_ocr,
-                                       const std::optional<std::string>& tesseract_path)>
+                                       const std::optional<std::string>& tesseract_path,
+                                       const PdfOpenOptions& open)>
       acquire;
   // The spans for the careful reading of a file whose standard reading did not reconcile.
-  std::function<std::vector<PageSpan>(const std::string& pdf_path,
-                                      const SpanExtraction& extraction)>
+  std::function<std::vector<PageSpan>(const std::string& pdf_path, const SpanExtraction& extraction,
+                                      const PdfOpenOptions& open)>
       careful;
   // OCR only.
   std::function<Result<SpanExtraction>(const std::string& pdf_path,
-                                       const std::optional<std::string>& tesseract_path)>
+                                       const std::optional<std::string>& tesseract_path,
+                                       const PdfOpenOptions& open)>
       ocr;
 };
 

@@ -43,21 +43,23 @@ SpanSources local_span_sources() {
   return SpanSources{
       .acquire =
           [](const std::string& pdf_path, bool force_ocr,
-             const std::optional<std::string>& tesseract_path) {
-            return acquire_statement_spans(pdf_path, force_ocr, tesseract_path);
+             const std::optional<std::string>& tesseract_path, const PdfOpenOptions& open) {
+            return acquire_statement_spans(pdf_path, force_ocr, tesseract_path, {}, open);
           },
       .careful =
-          [](const std::string& pdf_path, const SpanExtraction& extraction) {
+          [](const std::string& pdf_path, const SpanExtraction& extraction,
+             const PdfOpenOptions& open) {
             const Result<std::string> bytes =
                 read_statement_file(pdf_path, StatementLinks::kFollow);
-            return bytes ? careful_reading_spans(bytes.value(), extraction) : extraction.spans;
+            return bytes ? careful_reading_spans(bytes.value(), extraction, open)
+                         : extraction.spans;
           },
-      .ocr = [](const std::string& pdf_path,
-                const std::optional<std::string>& tesseract_path) -> Result<SpanExtraction> {
+      .ocr = [](const std::string& pdf_path, const std::optional<std::string>& tesseract_path,
+                const PdfOpenOptions& open) -> Result<SpanExtraction> {
         // Read as every statement file is, so a pipe or a huge file fails at once.
         Result<std::string> bytes = read_statement_file(pdf_path, StatementLinks::kFollow);
         if (!bytes) return Failure{bytes.error()};
-        return extract_ocr_spans_from_bytes(bytes.value(), tesseract_path);
+        return ocr_statement_spans_from_bytes(bytes.value(), pdf_path, tesseract_path, {}, open);
       },
   };
 }
@@ -77,6 +79,11 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
   if (!force_ocr) return Failure{force_ocr.error()};
   Result<std::optional<std::string>> tesseract_path = args.value().optional_string("tesseractPath");
   if (!tesseract_path) return Failure{tesseract_path.error()};
+  // An encrypted file's password, for this reading only: never put in the answer or a message.
+  // Without the right one the failure ends with kPasswordRequired or kPasswordIncorrect.
+  Result<std::optional<std::string>> password = args.value().optional_string("password");
+  if (!password) return Failure{password.error()};
+  const PdfOpenOptions open{.password = std::move(password.value())};
 
   const std::optional<std::vector<PageSpan>>& given = spans.value();
   if (given && !given->empty() && !force_ocr.value()) {
@@ -94,12 +101,13 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
   }
   // The path goes on exactly as received.
   Result<SpanExtraction> extraction =
-      context.spans.acquire(*file_path.value(), force_ocr.value(), tesseract_path.value());
+      context.spans.acquire(*file_path.value(), force_ocr.value(), tesseract_path.value(), open);
   if (!extraction) return Failure{extraction.error()};
   const SpanExtraction& extracted = extraction.value();
   const std::string& path = *file_path.value();
-  StatementReading reading = run_reading_chain(
-      extracted.spans, file_name.value(), [&] { return context.spans.careful(path, extracted); });
+  StatementReading reading = run_reading_chain(extracted.spans, file_name.value(), [&] {
+    return context.spans.careful(path, extracted, open);
+  });
   const std::string_view engine =
       reading.careful ? kCarefulReadingEngine : std::string_view(extracted.engine);
   return parse_response(reading.statement, engine, extracted.used_ocr, extracted.spans.size(),
@@ -115,13 +123,16 @@ Result<OrderedJson> native_ocr_pdf_spans(const nlohmann::json& json_args, Comman
   if (!pdf_base64) return Failure{pdf_base64.error()};
   Result<std::optional<std::string>> tesseract_path = args.value().optional_string("tesseractPath");
   if (!tesseract_path) return Failure{tesseract_path.error()};
+  Result<std::optional<std::string>> password = args.value().optional_string("password");
+  if (!password) return Failure{password.error()};
+  const PdfOpenOptions open{.password = std::move(password.value())};
 
   Result<SpanExtraction> extraction = Failure{};
   if (!is_blank(pdf_path.value())) {
     if (!context.chosen_paths.may_read(*pdf_path.value())) {
       return Failure{refused_read_message(*pdf_path.value())};
     }
-    extraction = context.spans.ocr(*pdf_path.value(), tesseract_path.value());
+    extraction = context.spans.ocr(*pdf_path.value(), tesseract_path.value(), open);
   } else if (!is_blank(pdf_base64.value())) {
     Result<std::string> bytes = decode_base64_strict(*pdf_base64.value());
     if (!bytes) return Failure{"Invalid base64 PDF payload: " + bytes.error()};
@@ -129,7 +140,7 @@ Result<OrderedJson> native_ocr_pdf_spans(const nlohmann::json& json_args, Comman
         write_private_temp_file(kOcrInputPrefix, ".pdf", bytes.value());
     if (!input) return Failure{"Failed writing temporary OCR PDF: " + input.error()};
     const RemoveFileOnExit remove_input(input.value());
-    extraction = context.spans.ocr(input.value().string(), tesseract_path.value());
+    extraction = context.spans.ocr(input.value().string(), tesseract_path.value(), open);
   } else {
     return Failure{"native_ocr_pdf_spans requires either pdfPath or pdfBytesBase64"};
   }

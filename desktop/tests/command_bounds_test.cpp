@@ -72,10 +72,10 @@ TEST(CommandBounds, APipeIsNeverReadAsAStatement) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const SpanSources sources = local_span_sources();
   const std::string expected = "Failed to load PDF '" + pipe + "': not a regular file";
-  const Result<SpanExtraction> acquired = sources.acquire(pipe, false, std::nullopt);
+  const Result<SpanExtraction> acquired = sources.acquire(pipe, false, std::nullopt, {});
   ASSERT_FALSE(acquired);
   EXPECT_EQ(acquired.error(), expected);
-  const Result<SpanExtraction> ocr = sources.ocr(pipe, std::nullopt);
+  const Result<SpanExtraction> ocr = sources.ocr(pipe, std::nullopt, {});
   ASSERT_FALSE(ocr);
   EXPECT_EQ(ocr.error(), expected);
 }

@@ -6,6 +6,8 @@
 #include "commands.h"
 #include "desktop_test_support.h"
 #include "runtime_info.h"
+#include "tallyvale/pdf_password.h"
+#include "test_pdf.h"
 
 namespace tallyvale::desktop {
 namespace {
@@ -104,7 +106,8 @@ TEST(Commands, ChannelFailuresNameTheCommandAndTheArgument) {
     SCOPED_TRACE(c.name + " " + c.args);
     int acquired = 0;
     CommandContext context;
-    context.spans.acquire = [&](const std::string&, bool, const std::optional<std::string>&) {
+    context.spans.acquire = [&](const std::string&, bool, const std::optional<std::string>&,
+                                const PdfOpenOptions&) {
       ++acquired;
       return Result<SpanExtraction>(Failure{"not expected"});
     };
@@ -228,7 +231,8 @@ TEST(Commands, ParseTakesTheGivenSpansOrTheFile) {
     std::optional<AcquireCall> seen;
     CommandContext context;
     context.spans.acquire = [&](const std::string& path, bool force_ocr,
-                                const std::optional<std::string>& tesseract) {
+                                const std::optional<std::string>& tesseract,
+                                const PdfOpenOptions&) {
       seen = AcquireCall{path, force_ocr, tesseract};
       SpanExtraction extraction;
       extraction.spans = {
@@ -294,13 +298,15 @@ TEST(Commands, AStatementOnlyTheCarefulReadingReadsNamesThatReading) {
 
   // From a file, the careful reading asks for the file's font-aware words once.
   std::vector<std::string> careful_asked;
-  context.spans.acquire = [](const std::string&, bool, const std::optional<std::string>&) {
+  context.spans.acquire = [](const std::string&, bool, const std::optional<std::string>&,
+                             const PdfOpenOptions&) {
     SpanExtraction extraction;
     extraction.spans = {
         PageSpan{.page = 1, .x = 34, .y = 60, .width = 9, .height = 9, .text = "?"}};
     return Result<SpanExtraction>(extraction);
   };
-  context.spans.careful = [&](const std::string& path, const SpanExtraction&) {
+  context.spans.careful = [&](const std::string& path, const SpanExtraction&,
+                              const PdfOpenOptions&) {
     careful_asked.push_back(path);
     return reading_view_card();
   };
@@ -333,12 +339,100 @@ TEST(Commands, ParseFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     CommandContext context;
-    context.spans.acquire = [](const std::string& path, bool, const std::optional<std::string>&) {
+    context.spans.acquire = [](const std::string& path, bool, const std::optional<std::string>&,
+                               const PdfOpenOptions&) {
       return Result<SpanExtraction>(Failure{"Failed to load PDF '" + path + "': file is damaged"});
     };
     choose_in_open_dialog(context, "/s/bad.pdf");
     EXPECT_EQ(reply_text(call("native_parse_and_reconcile", c.args, context)),
               "error: " + c.message);
+  }
+}
+
+// The password the page passes goes to every reading of the file, as given, and is never part
+// of the answer; without one the sources hear of none.
+TEST(Commands, ThePasswordReachesEveryReadingOfTheFile) {
+  struct Seen {
+    std::optional<std::string> acquire, careful, ocr;
+  };
+  for (const std::optional<std::string>& password :
+       {std::optional<std::string>(), std::optional<std::string>(" s\u00E9same ")}) {
+    SCOPED_TRACE(password.value_or("(none)"));
+    Seen seen;
+    CommandContext context;
+    context.spans.acquire = [&](const std::string&, bool, const std::optional<std::string>&,
+                                const PdfOpenOptions& open) {
+      seen.acquire = open.password;
+      SpanExtraction extraction;
+      extraction.spans = {
+          PageSpan{.page = 1, .x = 34, .y = 60, .width = 9, .height = 9, .text = "?"}};
+      return Result<SpanExtraction>(extraction);
+    };
+    context.spans.careful = [&](const std::string&, const SpanExtraction&,
+                                const PdfOpenOptions& open) {
+      seen.careful = open.password;
+      return reading_view_card();
+    };
+    context.spans.ocr = [&](const std::string&, const std::optional<std::string>&,
+                            const PdfOpenOptions& open) {
+      seen.ocr = open.password;
+      return Result<SpanExtraction>(Failure{"not read"});
+    };
+    choose_in_open_dialog(context, "/s/card.pdf");
+    nlohmann::json parse_args = {{"filePath", "/s/card.pdf"}, {"fileName", "card.pdf"}};
+    nlohmann::json ocr_args = {{"pdfPath", "/s/card.pdf"}};
+    if (password) {
+      parse_args["password"] = *password;
+      ocr_args["password"] = *password;
+    }
+    const Result<OrderedJson> reply = dispatch("native_parse_and_reconcile", parse_args, context);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply_text(dispatch("native_ocr_pdf_spans", ocr_args, context)), "error: not read");
+    EXPECT_EQ(seen.acquire, password);
+    EXPECT_EQ(seen.careful, password);
+    EXPECT_EQ(seen.ocr, password);
+    EXPECT_EQ(reply.value().dump().find("s\u00e9same"), std::string::npos);
+  }
+  CommandContext context;
+  EXPECT_EQ(reply_text(call("native_parse_and_reconcile",
+                            R"({"filePath":"/s/a.pdf","fileName":"a.pdf","password":7})", context)),
+            "error: Command native_parse_and_reconcile: argument 'password' must be a string or "
+            "null, found number");
+}
+
+// The real acquisition of an encrypted file: it reads with its password, and without it the
+// failure ends with the reason the page looks for.
+TEST(Commands, AnEncryptedFileAsksForItsPassword) {
+  ScratchFolder folder;
+  const std::string path = (folder / "locked.pdf").string();
+  testing::TestPdf pdf;
+  pdf.add_page("BT /F1 10 Tf 72 720 Td (Opening balance 10.00) Tj ET");
+  pdf.write(path, "user-secret", "owner-secret");
+  struct Case {
+    std::optional<std::string> password;
+    std::string reply;  // "" when it reads
+  };
+  const Case cases[] = {
+      {std::nullopt, "error: Failed to load PDF '" + path + "': " + std::string(kPasswordRequired)},
+      {"user-secreT",
+       "error: Failed to load PDF '" + path + "': " + std::string(kPasswordIncorrect)},
+      {"user-secret", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password.value_or("(none)"));
+    CommandContext context;
+    choose_in_open_dialog(context, path);
+    nlohmann::json args = {{"filePath", path}, {"fileName", "locked.pdf"}};
+    if (c.password) args["password"] = *c.password;
+    const Result<OrderedJson> reply = dispatch("native_parse_and_reconcile", args, context);
+    if (!c.reply.empty()) {
+      EXPECT_EQ(reply_text(reply), c.reply);
+      continue;
+    }
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value()["extractionEngine"], "pdf_vector");
+    EXPECT_EQ(reply.value()["spanCount"], 1u);
+    EXPECT_EQ(reply.value().dump().find("user-secret"), std::string::npos);
   }
 }
 
@@ -392,11 +486,13 @@ TEST(Commands, OnlyAPdfChosenInTheOpenDialogIsRead) {
     SCOPED_TRACE(c.name);
     int opened = 0;
     CommandContext context;
-    context.spans.acquire = [&](const std::string&, bool, const std::optional<std::string>&) {
+    context.spans.acquire = [&](const std::string&, bool, const std::optional<std::string>&,
+                                const PdfOpenOptions&) {
       ++opened;
       return Result<SpanExtraction>(Failure{"not expected"});
     };
-    context.spans.ocr = [&](const std::string&, const std::optional<std::string>&) {
+    context.spans.ocr = [&](const std::string&, const std::optional<std::string>&,
+                            const PdfOpenOptions&) {
       ++opened;
       return Result<SpanExtraction>(Failure{"not expected"});
     };
@@ -469,7 +565,8 @@ TEST(Commands, OcrTakesAPathOrTheBytes) {
     ScopedTmpdir tmpdir(tmp.path());
     std::optional<OcrCall> seen;
     CommandContext context;
-    context.spans.ocr = [&](const std::string& path, const std::optional<std::string>&) {
+    context.spans.ocr = [&](const std::string& path, const std::optional<std::string>&,
+                            const PdfOpenOptions&) {
       struct stat info {};
       ::stat(path.c_str(), &info);
       seen = OcrCall{path, testing::read_file(path), info.st_mode & 0777};
