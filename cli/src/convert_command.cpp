@@ -9,6 +9,7 @@
 
 #include "command.h"
 #include "interrupt.h"
+#include "password_option.h"
 #include "reading_options.h"
 #include "tallyvale/output_names.h"
 #include "tallyvale/reconcile.h"
@@ -51,7 +52,8 @@ enum class Outcome { kReconciled, kNeedsReview, kError };
 Outcome convert_one(const std::string& path, std::size_t index,
                     const std::vector<ExportFormat>& formats,
                     const std::filesystem::path& output_dir, OutputNames& names, const Args& args,
-                    const ReadingChoices& choices, const Interrupts& interrupts) {
+                    const ReadingChoices& choices, const Interrupts& interrupts,
+                    bool& password_missing) {
   const std::string file_name = std::filesystem::path(path).filename().string();
   OcrOptions options;
   options.on_progress = [&file_name](uint32_t read, uint32_t count) {
@@ -60,11 +62,17 @@ Outcome convert_one(const std::string& path, std::size_t index,
   options.cancel = &interrupts.flag();
   const Result<std::string> bytes = read_statement_file(path, StatementLinks::kFollow);
   const Result<StatementPdfReading> reading =
-      bytes ? read_statement_pdf(bytes.value(), path, file_name, args.flag("--ocr"),
-                                 args.option("--tesseract"), options, choices)
+      bytes ? read_with_password<StatementPdfReading>(
+                  args, path, &interrupts.flag(),
+                  [&](const PdfOpenOptions& open) {
+                    return read_statement_pdf(bytes.value(), path, file_name, args.flag("--ocr"),
+                                              args.option("--tesseract"), options, choices, open);
+                  })
             : Result<StatementPdfReading>(Failure{bytes.error()});
   if (!reading) {
     std::cout << file_name << ": error: " << reading.error() << '\n';
+    password_missing =
+        password_missing || password_problem(reading.error()) == PasswordProblem::kRequired;
     return Outcome::kError;
   }
 
@@ -113,11 +121,12 @@ int run_convert(const Args& args) {
   const Interrupts interrupts;
   bool any_error = false;
   bool any_review = false;
+  bool password_missing = false;
   OutputNames names;
   std::size_t done = 0;
   for (; done < args.positionals().size() && !interrupts.requested(); ++done) {
     const Outcome outcome = convert_one(args.positionals()[done], done, formats, output_dir, names,
-                                        args, choices, interrupts);
+                                        args, choices, interrupts, password_missing);
     any_error = any_error || outcome == Outcome::kError;
     any_review = any_review || outcome == Outcome::kNeedsReview;
   }
@@ -126,6 +135,8 @@ int run_convert(const Args& args) {
               << args.positionals().size() << " files\n";
     return interrupts.exit_status();
   }
+  // Once for the run, however many files wanted a password.
+  if (password_missing) explain_password_failure(kPasswordRequired);
   if (any_error) return 1;
   return any_review ? kNeedsReviewExit : 0;
 }
@@ -137,7 +148,7 @@ const Command kConvertCommand = {
     "acquire, parse and reconcile PDF statements and write exports of those that reconcile",
     "Usage: tallyvale-cli convert FILE... [--format ID]... [-o DIR] [--ocr] [--tesseract PATH]\n"
     "                             [--locale L] [--statement-type T] [--profile NAME]\n"
-    "                             [--account N]\n"
+    "                             [--account N] [--password PASSWORD]\n"
     "\n"
     "Reads each PDF (its text layer, or OCR when it has no text or --ocr is given), parses and\n"
     "reconciles it and prints one line: name, status, transactions, engine, discrepancy.\n"
@@ -150,10 +161,14 @@ const Command kConvertCommand = {
     "amounts are printed), T is bank or card, NAME is a bank profile (chase, bank_of_america,\n"
     "wells_fargo, mercury, stripe, wise, amex or universal_adaptive) and N reads the Nth of\n"
     "several accounts in each file.\n"
+    "Password-protected files open with PASSWORD (files that need none are read as they are);\n"
+    "without it, when standard input is a terminal, each such file's password is asked for\n"
+    "there and not shown. Other users of the machine can see a PASSWORD given on the command\n"
+    "line, never one typed.\n"
     "Exit status: 0 when every file reconciled, 3 when some need review, 1 on an error,\n"
     "130 after Ctrl-C, which cancels an OCR in progress and removes its files.\n",
     {.value_options = {"-o", "--tesseract", "--locale", "--statement-type", "--profile",
-                       "--account"},
+                       "--account", "--password"},
      .flags = {"--ocr", "--help"},
      .max_positionals = 100000,
      .repeated_options = {"--format"}},

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "command.h"
+#include "password_option.h"
 #include "reading_options.h"
 #include "tallyvale/reconcile.h"
 #include "tallyvale/statement_file.h"
@@ -33,9 +34,15 @@ int run_parse(const Args& args) {
   options.on_progress = report_ocr_progress;
   const std::string file_name = std::filesystem::path(path).filename().string();
   const Result<StatementPdfReading> reading =
-      read_statement_pdf(bytes.value(), path, file_name, args.flag("--ocr"),
-                         args.option("--tesseract"), options, choices);
-  if (!reading) return finish(Failure{reading.error()});
+      read_with_password<StatementPdfReading>(args, path, nullptr, [&](const PdfOpenOptions& open) {
+        return read_statement_pdf(bytes.value(), path, file_name, args.flag("--ocr"),
+                                  args.option("--tesseract"), options, choices, open);
+      });
+  if (!reading) {
+    const int status = finish(Failure{reading.error()});
+    explain_password_failure(reading.error());
+    return status;
+  }
 
   const StatementResult& statement = reading.value().statement;
   const int status = finish(write_json(statement, style_of(args)));
@@ -55,6 +62,7 @@ const Command kParseCommand = {
     "read a PDF statement whole and print it reconciled, as StatementResult JSON",
     "Usage: tallyvale-cli parse FILE [--ocr] [--tesseract PATH] [--pretty] [--locale L]\n"
     "                           [--statement-type T] [--profile NAME] [--account N]\n"
+    "                           [--password PASSWORD]\n"
     "\n"
     "Reads the PDF's text layer (or OCR when it has no text or --ocr is given), reads the\n"
     "statement with the standard rules and, when those do not reconcile, once more with the\n"
@@ -65,9 +73,13 @@ const Command kParseCommand = {
     "amounts are printed), T is bank or card, NAME is a bank profile (chase, bank_of_america,\n"
     "wells_fargo, mercury, stripe, wise, amex or universal_adaptive) and N reads the Nth of\n"
     "several accounts in the file.\n"
+    "A password-protected PDF opens with PASSWORD (its user or owner password); without it,\n"
+    "when standard input is a terminal, the password is asked for there and not shown. Other\n"
+    "users of the machine can see a PASSWORD given on the command line, never one typed.\n"
     "Exit status: 0 when it reconciles with at least one transaction, 3 when it needs review,\n"
     "1 on an error.\n",
-    {.value_options = {"--tesseract", "--locale", "--statement-type", "--profile", "--account"},
+    {.value_options = {"--tesseract", "--locale", "--statement-type", "--profile", "--account",
+                       "--password"},
      .flags = {"--ocr", "--pretty", "--help"},
      .max_positionals = 1},
     run_parse,
