@@ -38,7 +38,7 @@ class QuietTerminal {
 
   bool active() const { return active_; }
   void restore() {
-    if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    if (active_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
     active_ = false;
   }
 
@@ -83,12 +83,10 @@ bool stdin_is_terminal() {
 std::optional<std::string> read_terminal_password(std::string_view prompt,
                                                   const std::atomic<bool>* cancel) {
   if (!stdin_is_terminal()) return std::nullopt;
-  std::cerr << prompt << std::flush;
+  // Quiet before the question shows, so that nothing typed in answer is ever echoed.
   QuietTerminal terminal;
-  if (!terminal.active()) {
-    std::cerr << '\n';
-    return std::nullopt;
-  }
+  if (!terminal.active()) return std::nullopt;
+  std::cerr << prompt << std::flush;
   std::string line;
   for (;;) {
     const std::optional<char> key = next_key(cancel);
