@@ -7,7 +7,10 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
-export const distDir = fileURLToPath(new URL('../../dist/', import.meta.url));
+// apps/web/dist, or the page another build folder built for itself (TALLYVALE_WEB_DIST).
+export const distDir = process.env.TALLYVALE_WEB_DIST
+  ? path.resolve(process.env.TALLYVALE_WEB_DIST) + path.sep
+  : fileURLToPath(new URL('../../dist/', import.meta.url));
 
 // The policy the desktop app sends with its page, less its command-channel origins.
 export const kContentSecurityPolicy =

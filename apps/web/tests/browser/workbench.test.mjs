@@ -351,6 +351,52 @@ describe('reconciliation and editing', () => {
   });
 });
 
+describe('Read as…', () => {
+  test('a statement that needs review is read again as chosen, and says so', async () => {
+    const page = await openWorkbench();
+    await loadSample(page, 'chase');
+    assert.equal(await page.locator('[data-testid="read-as"]').count(), 0, 'a reconciled statement');
+
+    await page.click('#file-bar button:has-text("$42.50 Discrepancy")');
+    await page.waitForSelector('#file-bar .file-name:has-text("tampered-discrepancy.pdf")');
+    assert.equal(await badge(page), 'DISCREPANCY · +$42.50');
+    const toggle = page.locator('#recon-card button:has-text("Read as…")');
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
+    await row(page, 1).locator('.type-badge').click();
+    await page.waitForSelector('#ledger-table tr[data-row="0"] .tag-accent');
+    await toggle.click();
+    assert.equal(
+      await page.textContent('#read-as-form [role="note"]'),
+      'Reading again replaces the statement on screen: your edits to it are lost.',
+    );
+    for (const id of ['read-as-locale', 'read-as-type', 'read-as-profile']) {
+      assert.equal(await page.inputValue(`#${id}`), '', `${id} starts at Detect`);
+    }
+    assert.deepEqual(
+      await page.locator('#read-as-locale option').allTextContents(),
+      ['Detect', 'US · 03/31/2026 · 1,234.56', 'Day first · 31/03/2026 · 1,234.56',
+        'Day first, decimal comma · 31.03.2026 · 1.234,56', 'India · 31/03/2026 · 1,23,456.78'],
+    );
+    await page.getByLabel('Statement type').selectOption({ label: 'Credit card' });
+    await page.click('#read-as-form button:has-text("Read again")');
+
+    await page.waitForSelector('[data-testid="read-as-chosen"]');
+    assert.equal(await page.textContent('[data-testid="read-as-chosen"]'), 'Read as chosen: statement type card.');
+    // A card's amount owed is a negative balance: the same altered row now tips the other way.
+    assert.equal(await badge(page), 'DISCREPANCY · -$42.50');
+    assert.match(await page.textContent('#file-bar .chip-muted'), /Careful layout reading \(pdf_text_layout\)$/);
+    assert.equal(await row(page, 1).locator('.tag-accent').count(), 0, 'the edit is gone');
+    assert.equal(await page.inputValue('#read-as-type'), 'card');
+
+    // Back to Detect: the first reading again, without the warning.
+    await page.selectOption('#read-as-type', '');
+    await page.click('#read-as-form button:has-text("Read again")');
+    await page.waitForFunction(() => document.querySelector('[data-testid="read-as-chosen"]') === null);
+    assert.equal(await badge(page), 'DISCREPANCY · +$42.50');
+    await closeWorkbench(page);
+  });
+});
+
 describe('long statements', () => {
   // The tampered statement merged with ten copies of the Chase one: 455 rows, the first
   // mismatch on row 7.
