@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,37 @@ bool is_detached_prefix(std::string_view token) {
   return std::find(std::begin(kPrefixes), std::end(kPrefixes), token) != std::end(kPrefixes);
 }
 
+// A currency printed as a word of its own before or after an amount ("\xE2\x82\xB9 1,250.50",
+// "6.40 RUB"). A symbol font's rupee sign extracts as "`" or "r", which only ever precede.
+bool is_currency_word(std::string_view token, bool before_amount) {
+  const std::string word = text::to_lower_letters(token);
+  if (before_amount && (word == "`" || word == "r")) return true;
+  return std::find(std::begin(vocabulary::kCurrencyWords), std::end(vocabulary::kCurrencyWords),
+                   word) != std::end(vocabulary::kCurrencyWords);
+}
+
+// One word as an amount, in more forms than the standard reading's: a currency joined before
+// it ("Rs.1,250.50", "\xE2\x82\xB9""1,250.50", "`1,250.50") and a marker with its dot
+// ("998.00Dr.").
+std::optional<ParsedAmount> money_word(std::string_view word) {
+  if (std::optional<ParsedAmount> amount = parse_amount(word)) return amount;
+  if (word.size() > 3 && word.back() == '.') {
+    const std::string lower = text::to_lower_letters(word);
+    if (lower.ends_with("dr.") || lower.ends_with("cr.")) {
+      return parse_amount(word.substr(0, word.size() - 1));
+    }
+  }
+  const std::string lower = text::to_lower_letters(word);
+  for (std::size_t length = std::min<std::size_t>(word.size() - 1, 4); length >= 1; --length) {
+    if (!is_currency_word(lower.substr(0, length), true)) continue;
+    const std::string_view rest = word.substr(length);
+    if (!rest.empty() && (text::is_ascii_digit(rest.front()) || rest.front() == '-')) {
+      return parse_amount(rest);
+    }
+  }
+  return std::nullopt;
+}
+
 struct Money {
   ParsedAmount value;
   double x = 0;
@@ -99,7 +131,7 @@ std::optional<Money> money_ending_at(const std::vector<Token>& tokens, std::size
     before->by_marker = true;
     return before;
   }
-  const std::optional<ParsedAmount> alone = parse_amount(tokens[end].text);
+  const std::optional<ParsedAmount> alone = money_word(tokens[end].text);
   if (!alone) return std::nullopt;
   Money money{*alone, tokens[end].x, tokens[end].x_end, end,
               alone->sign_marked && ends_with_marker(tokens[end].text)};
@@ -108,6 +140,11 @@ std::optional<Money> money_ending_at(const std::vector<Token>& tokens, std::size
     if (const std::optional<ParsedAmount> both = parse_amount(joined)) {
       money = {*both, tokens[end - 1].x, tokens[end].x_end, end - 1};
     }
+  } else if (end > 0 && is_currency_word(tokens[end - 1].text, true) &&
+             !(end > 1 && money_word(tokens[end - 2].text))) {
+    // "7,58 USD 5,59": a currency after an amount is that amount's, not the next one's.
+    money.x = tokens[end - 1].x;
+    money.first_token = end - 1;
   }
   return money;
 }
@@ -143,7 +180,7 @@ std::string join_tokens(const std::vector<Token>& tokens, std::size_t begin, std
 bool has_money(const StatementLine& line) {
   const std::vector<Token> tokens = tokens_of(line);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (parse_amount(tokens[i].text)) return true;
+    if (money_word(tokens[i].text)) return true;
   }
   return false;
 }
@@ -308,7 +345,7 @@ std::optional<int64_t> first_money_from(const std::vector<Token>& tokens, std::s
     // "Balance as on 16 Apr 2018 :75,222.71" glues the label's colon to its value.
     std::string_view word = tokens[i].text;
     if (word.size() > 1 && word.front() == ':') word.remove_prefix(1);
-    if (std::optional<ParsedAmount> amount = parse_amount(word)) return amount->cents;
+    if (std::optional<ParsedAmount> amount = money_word(word)) return amount->cents;
   }
   return std::nullopt;
 }
@@ -1608,6 +1645,47 @@ std::optional<std::string> accounts_warning(std::size_t accounts, uint32_t accou
          "(tallyvale-cli parse --account 2).";
 }
 
+// The currency a cell's text ends with after an amount ("6.40 RUB"), lower-cased.
+std::optional<std::string> currency_after_amount(std::string_view cell) {
+  const std::vector<std::string_view> words = text::split_whitespace(cell);
+  if (words.size() < 2 || !is_currency_word(words.back(), false)) return std::nullopt;
+  if (!parse_amount(words[words.size() - 2])) return std::nullopt;
+  return text::to_lower_letters(words.back());
+}
+
+// Some statements print every amount with its currency after it ("6.40 RUB"). When most cells
+// that end in an amount do so, the currency is dropped after each of them; a currency after a
+// few amounts names foreign amounts in descriptions ("63.21 CAD") and stays.
+void drop_currency_after_amounts(LineSet& line_set) {
+  std::map<std::string, std::size_t> with_currency;
+  std::size_t plain = 0;
+  for (const StatementLine& line : line_set.lines) {
+    for (const LineCell& cell : line.cells) {
+      if (std::optional<std::string> currency = currency_after_amount(cell.text)) {
+        ++with_currency[*currency];
+      } else if (const auto words = text::split_whitespace(cell.text);
+                 !words.empty() && parse_amount(words.back())) {
+        ++plain;
+      }
+    }
+  }
+  const auto most =
+      std::max_element(with_currency.begin(), with_currency.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == with_currency.end() || most->second < 2 || most->second <= plain) return;
+  const auto drop = [&](std::string& text) {
+    if (currency_after_amount(text) != most->first) return;
+    text.erase(text.find_last_not_of(' ', text.find_last_of(' ')) + 1);
+  };
+  for (StatementLine& line : line_set.lines) {
+    line.text.clear();
+    for (LineCell& cell : line.cells) {
+      drop(cell.text);
+      line.text += (line.text.empty() ? "" : " ") + cell.text;
+    }
+  }
+}
+
 using TextRewrite = std::string (*)(std::string_view);
 
 void rewrite_lines(LineSet& line_set, TextRewrite rewrite) {
@@ -1649,6 +1727,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
                                          const ReadingChoices& choices) {
   LineSet line_set = assemble_lines(without_vertical_text(spans), Orientation::kKeep);
   rewrite_lines(line_set, joined_cents);
+  drop_currency_after_amounts(line_set);
   rewrite_lines(line_set, us_grouped);
   // Dates printed day first and cents after a comma are read in the US forms, with day and
   // month, or dot and comma, exchanged in every such word; the rows get their texts back.

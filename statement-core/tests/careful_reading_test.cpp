@@ -835,6 +835,62 @@ TEST(CarefulReading, ARowDatedWithADayItsMonthLacksKeepsItsMoney) {
   EXPECT_FALSE(read_statement_carefully(statement("-5.01"), "d.pdf").reconciliation.reconciled);
 }
 
+TEST(CarefulReading, ReadsAmountsWithTheirMarksSignsAndCurrencies) {
+  struct Case {
+    std::string printed;
+    int64_t cents;
+  };
+  // Unmarked amounts are credits here, as the statement's rows carry their own signs.
+  for (const Case& c : std::vector<Case>{
+           {"998.00 Dr.", -99800},
+           {"998.00 Dr", -99800},
+           {"998.00Dr.", -99800},
+           {"260,000.00Cr", 26000000},
+           {"260,000.00 CR", 26000000},
+           {"\xE2\x82\xB9 1,250.50", 125050},
+           {"\xE2\x82\xB9"
+            "1,250.50",
+            125050},
+           {"Rs. 1,250.50", 125050},
+           {"Rs.1,250.50", 125050},
+           {"S$ 12.00", 1200},
+           {"S$12.00", 1200},
+           {"\xC2\xA3"
+            "12.00",
+            1200},
+           {"USD 12.00", 1200},
+           {"` 1,250.50", 125050},
+           {"`1,250.50", 125050},
+           {"r 1,250.50", 125050},
+       }) {
+    SCOPED_TRACE(c.printed);
+    const StatementResult s = read_statement_carefully(
+        reading_view({"Statement period 01/02/2021 - 28/02/2021", "Date Description Amount",
+                      "03/02/2021 ITEM " + c.printed, "04/02/2021 OTHER ITEM -1.00"}),
+        "a.pdf");
+    ASSERT_EQ(s.transactions.size(), 2u);
+    EXPECT_EQ(s.transactions[0].amount_cents, c.cents);
+    EXPECT_EQ(s.transactions[0].description, "ITEM");
+  }
+}
+
+// Every amount printed with its currency after it, rows and balances alike; a foreign amount in
+// a description keeps its own.
+TEST(CarefulReading, ReadsAmountsFollowedByTheirCurrency) {
+  const auto statement = [](const std::string& altered) {
+    return reading_view({"Opening balance 6.40 RUB", "Closing balance 7.39 RUB",
+                         "Date Description Amount", "17.06.2015 TRANSFER -1.00 RUB",
+                         "18.06.2015 CARD PAYMENT 1.00 USD -0.01 RUB",
+                         "19.06.2015 REFUND " + altered + " RUB"});
+  };
+  const StatementResult s = read_statement_carefully(statement("2.00"), "r.pdf");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  EXPECT_EQ(amounts_of(s), (std::vector<int64_t>{-100, -1, 200}));
+  ASSERT_EQ(s.transactions.size(), 3u);
+  EXPECT_EQ(s.transactions[1].description, "CARD PAYMENT 1.00 USD");
+  EXPECT_FALSE(read_statement_carefully(statement("2.01"), "r.pdf").reconciliation.reconciled);
+}
+
 TEST(CarefulReading, ReadsPeriodsWithNamedMonths) {
   struct Case {
     const char* printed;

@@ -393,6 +393,28 @@ inline constexpr std::string_view kHeaderConnectors[] = {
     "euros",   "eur",         "\xE2\x82\xAC", "(\xE2\x82\xAC)"};
 
 // Words that show a statement is a card's rather than a deposit account's.
+// Currencies printed as words of their own beside amounts, lower-cased.
+inline constexpr std::string_view kCurrencyWords[] = {"\xE2\x82\xB9" /* rupee sign */,
+                                                      "rs.",
+                                                      "rs",
+                                                      "inr",
+                                                      "s$",
+                                                      "sgd",
+                                                      "usd",
+                                                      "us$",
+                                                      "eur",
+                                                      "gbp",
+                                                      "rub",
+                                                      "\xD1\x80\xD1\x83\xD0\xB1." /* "руб." */,
+                                                      "aud",
+                                                      "cad",
+                                                      "chf",
+                                                      "hkd",
+                                                      "jpy",
+                                                      "$",
+                                                      "\xE2\x82\xAC" /* euro sign */,
+                                                      "\xC2\xA3" /* pound sign */};
+
 inline constexpr std::string_view kCardStatementWords[] = {
     "minimum payment due", "credit limit",       "credit line", "total amount due",
     "minimum payment",     "minimum amount due", "total dues",  "payment due date"};
