@@ -143,6 +143,9 @@ export const kSourceNotHeld =
   'show. Drop or choose the PDF to see its pages here.';
 export const kSourceLineNotFound = "The row's line could not be found on this page.";
 export const kSourceFailedPrefix = 'The page could not be drawn: ';
+export const kSourceLocked =
+  'This PDF is password-protected, and its password is not kept after reading: its pages are ' +
+  'not drawn here.';
 export const kCloseSource = 'Close';
 
 // Read as…: a statement that needs review is read again as the user says.
@@ -180,3 +183,15 @@ export const kReadAgainLosesEdits =
 export const readingAgain = (name: string) => `Reading ${name} again as chosen…`;
 // The warning the engine gives a statement read with choices; the page shows it.
 export const kChosenReadingPrefix = 'Read as chosen: ';
+
+// Password-protected PDFs.
+// The reasons the desktop's acquisition gives at the end of its message; the page reacts to them.
+export const kNativePasswordRequired = 'the file is password-protected and no password was given';
+export const kNativePasswordIncorrect = 'the password given does not open the file';
+export const passwordNeeded = (name: string) =>
+  `${name} is password-protected. Enter its password to read it: the password is used for this ` +
+  'reading only and is not kept.';
+export const passwordLabel = (name: string) => `Password for ${name}`;
+export const kPasswordIncorrect = 'That password does not open the file. Check it and try again.';
+export const kOpenWithPassword = 'Open';
+export const readingWithPassword = (name: string) => `Reading ${name} with its password…`;

@@ -118,9 +118,15 @@ export interface NativeCommands {
       fileName: string;
       forceOcr: boolean;
       tesseractPath: string | null;
+      // An encrypted file's password, for this reading only.
+      password?: string;
     } & Partial<ReadingChoices>,
   ): Promise<ParseResponse>;
-  ocrPdfSpans(pdfBytesBase64: string, tesseractPath: string | null): Promise<SpanExtraction>;
+  ocrPdfSpans(
+    pdfBytesBase64: string,
+    tesseractPath: string | null,
+    password?: string,
+  ): Promise<SpanExtraction>;
   saveExport(statementJson: string, format: ExportFormat, outputPath: string): Promise<SaveExportResult>;
   watchFolderProcessOnce(config: WatchFolderConfig): Promise<WatchFolderRunResult>;
   startWatchFolder(config: WatchFolderConfig): Promise<WatchFolderStatus>;
@@ -146,8 +152,13 @@ export function nativeCommands(channel: DesktopChannel): NativeCommands {
     pickSavePath: (defaultFilename, extension) =>
       call(channel, 'pick_save_path', { defaultFilename, extension }),
     parseAndReconcile: (args) => call(channel, 'native_parse_and_reconcile', args),
-    ocrPdfSpans: (pdfBytesBase64, tesseractPath) =>
-      call(channel, 'native_ocr_pdf_spans', { pdfPath: null, pdfBytesBase64, tesseractPath }),
+    ocrPdfSpans: (pdfBytesBase64, tesseractPath, password) =>
+      call(channel, 'native_ocr_pdf_spans', {
+        pdfPath: null,
+        pdfBytesBase64,
+        tesseractPath,
+        ...(password === undefined ? {} : { password }),
+      }),
     saveExport: (statementJson, format, outputPath) =>
       call(channel, 'native_save_export', { statementJson, format, outputPath }),
     watchFolderProcessOnce: (config) => call(channel, 'watch_folder_process_once', { config }),

@@ -13,7 +13,9 @@ export interface RenderedPage {
 }
 
 export interface PdfText {
-  pageSpans(bytes: Uint8Array): Promise<PageSpan[]>;
+  // A password-protected file opens with `password`; without the right one pdf.js rejects with
+  // its PasswordException (workbench/password.ts).
+  pageSpans(bytes: Uint8Array, password?: string): Promise<PageSpan[]>;
   // Draws one page into the canvas at the given CSS width and returns its spans.
   renderPage(bytes: Uint8Array, page: number, canvas: HTMLCanvasElement, width: number): Promise<RenderedPage>;
 }
@@ -48,9 +50,10 @@ export async function preparePdfText(baseUrl: string): Promise<PdfText> {
   const standardFontDataUrl = new URL(kStandardFontPath, baseUrl).href;
 
   // pdf.js may take over (detach) the buffer it is given: the caller keeps its bytes.
-  const open = (bytes: Uint8Array) =>
+  const open = (bytes: Uint8Array, password?: string) =>
     pdfjs.getDocument({
       data: bytes.slice(),
+      ...(password === undefined ? {} : { password }),
       worker,
       useSystemFonts: true,
       isEvalSupported: false,
@@ -59,8 +62,8 @@ export async function preparePdfText(baseUrl: string): Promise<PdfText> {
       standardFontDataUrl,
     });
 
-  const pageSpans = async (bytes: Uint8Array): Promise<PageSpan[]> => {
-    const task = open(bytes);
+  const pageSpans = async (bytes: Uint8Array, password?: string): Promise<PageSpan[]> => {
+    const task = open(bytes, password);
     try {
       const document = await task.promise;
       const spans: PageSpan[] = [];

@@ -13,6 +13,7 @@ import { ExportBar } from './ExportBar.js';
 import { FileBar } from './FileBar.js';
 import { Intake } from './Intake.js';
 import { Ledger } from './Ledger.js';
+import { PasswordPrompt } from './PasswordPrompt.js';
 import { ReconCard } from './ReconCard.js';
 import { TopBar } from './TopBar.js';
 import { WatchFolderPanel } from './WatchFolderPanel.js';
@@ -117,6 +118,7 @@ export function App(props: {
       <main className="workspace">
         <Desktop />
         <Banners />
+        <PasswordPrompt />
         <Workspace />
       </main>
       <input

@@ -6,6 +6,7 @@ import { sourceLine } from '../pdf/sourceLine.js';
 import type { LineBand } from '../pdf/sourceLine.js';
 import type { StatementResult } from '../records.js';
 import * as texts from '../texts.js';
+import { pdfPasswordProblem } from '../workbench/password.js';
 import { useDispatch, useWorkbenchContext } from './context.js';
 
 const kViewWidth = 360;
@@ -43,7 +44,10 @@ export function SourceView(props: {
         }
       })
       .catch((error: unknown) => {
-        if (current) setFailure(texts.kSourceFailedPrefix + (error instanceof Error ? error.message : String(error)));
+        if (!current) return;
+        // A password-protected file: its password went with the reading.
+        if (pdfPasswordProblem(error)) setFailure(texts.kSourceLocked);
+        else setFailure(texts.kSourceFailedPrefix + (error instanceof Error ? error.message : String(error)));
       });
     return () => {
       current = false;

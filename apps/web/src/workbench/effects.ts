@@ -15,6 +15,7 @@ import type {
 } from '../records.js';
 import * as texts from '../texts.js';
 import { applyBalanceEdit, applyRowEdit, flipSign } from './edits.js';
+import { nativePasswordProblem, PasswordNeeded, pdfPasswordProblem } from './password.js';
 import { anyChoice, chosenMembers, kDetectAll } from './readAs.js';
 import type { HeldReading } from './readAs.js';
 import { canExport } from './reducer.js';
@@ -149,26 +150,75 @@ export function createWorkbench(store: Store, services: Services) {
     return startEngine();
   }
 
-  async function pageSpansOf(bytes: Uint8Array) {
+  async function pageSpansOf(bytes: Uint8Array, password?: string) {
     const pdf = await services.pdfText();
-    return pdf.pageSpans(bytes);
+    return pdf.pageSpans(bytes, password);
   }
 
   // One file's spans: the page's own, or for a file without text the desktop's OCR, which a
-  // browser does not have.
+  // browser does not have. A file that needs a password (or another one) fails with
+  // PasswordNeeded.
   async function spansOf(
     file: PdfFile,
     intake: number,
+    password?: string,
   ): Promise<{ spans: PageSpan[]; ocrEngine: string | null }> {
-    const spans = await pageSpansOf(file.bytes);
+    let spans: PageSpan[];
+    try {
+      spans = await pageSpansOf(file.bytes, password);
+    } catch (error) {
+      const problem = pdfPasswordProblem(error);
+      throw problem ? new PasswordNeeded(file.name, problem) : error;
+    }
     if (spans.length > 0) return { spans, ocrEngine: null };
     const native = desktop();
     if (!native) throw new Error(texts.noTextGlyphs(file.name));
     if (getState().intake === intake) {
       dispatch({ type: 'loading', text: texts.imageOnlyScan(file.name) });
     }
-    const extraction = await native.ocrPdfSpans(base64Of(file.bytes), tesseractPath());
-    return { spans: extraction.spans, ocrEngine: extraction.engine };
+    try {
+      const extraction = await native.ocrPdfSpans(base64Of(file.bytes), tesseractPath(), password);
+      return { spans: extraction.spans, ocrEngine: extraction.engine };
+    } catch (error) {
+      const problem = nativePasswordProblem(error);
+      throw problem ? new PasswordNeeded(file.name, problem) : error;
+    }
+  }
+
+  // The reading that waits for a password: it runs again with the password the user gives.
+  // Only the latest intake's counts; the passwords given so far live in it alone, until that
+  // reading ends or another takes its place.
+  let awaitingPassword: { intake: number; retry(password: string): Promise<void> } | null = null;
+
+  function askForPassword(
+    intake: number,
+    needed: PasswordNeeded,
+    retry: (password: string) => Promise<void>,
+  ): void {
+    if (getState().intake !== intake) return;
+    awaitingPassword = { intake, retry };
+    dispatch({
+      type: 'passwordRequested',
+      intake,
+      fileName: needed.fileName,
+      incorrect: needed.problem === 'incorrect',
+    });
+  }
+
+  // The password typed into the field: the waiting reading goes on with it. An empty one is
+  // no answer.
+  async function submitPassword(password: string): Promise<void> {
+    const pending = awaitingPassword;
+    const { passwordRequest, intake } = getState();
+    if (!pending || !passwordRequest || pending.intake !== intake || password === '') return;
+    awaitingPassword = null;
+    dispatch({ type: 'passwordSubmitted', loading: texts.readingWithPassword(passwordRequest.fileName) });
+    await pending.retry(password);
+  }
+
+  function cancelPassword(): void {
+    awaitingPassword = null;
+    dispatch({ type: 'passwordCancelled' });
   }
 
   // One file's statement as JSON text, read from its spans with the user's choices: the desktop
@@ -204,14 +254,20 @@ export function createWorkbench(store: Store, services: Services) {
     return getState().intake;
   }
 
-  async function parseInto(intake: number, files: PdfFile[]): Promise<void> {
+  // `passwords` holds, by file name, those the user gave for this intake's password-protected
+  // files; a file that needs one it does not hold asks for it and the intake is read again.
+  async function parseInto(
+    intake: number,
+    files: PdfFile[],
+    passwords: ReadonlyMap<string, string> = new Map(),
+  ): Promise<void> {
     const started = services.now();
     try {
       const statements: string[] = [];
       let engineLabel: string | null = null;
       let held: HeldReading | null = null;
       for (const file of files) {
-        const spans = await spansOf(file, intake);
+        const spans = await spansOf(file, intake, passwords.get(file.name));
         held = { kind: 'spans', fileName: file.name, ...spans };
         const read = await statementOfSpans(held, kDetectAll);
         statements.push(read.json);
@@ -246,6 +302,12 @@ export function createWorkbench(store: Store, services: Services) {
         },
       });
     } catch (error) {
+      if (error instanceof PasswordNeeded) {
+        askForPassword(intake, error, (password) =>
+          parseInto(intake, files, new Map(passwords).set(error.fileName, password)),
+        );
+        return;
+      }
       dispatch({ type: 'intakeFailed', intake, error: texts.kParseFailedPrefix + messageOf(error) });
     }
   }
@@ -278,6 +340,20 @@ export function createWorkbench(store: Store, services: Services) {
     let loadingText = forceOcr ? texts.nativeOcrRunning(name) : texts.nativeParsing(name);
     if (anyChoice(choices)) loadingText = texts.readingAgain(name);
     const intake = beginIntake(loadingText);
+    await readPath(intake, native, path, name, forceOcr, choices);
+  }
+
+  // The desktop's reading of the file at `path` for the intake under way, with the password
+  // the user gave when the file needs one.
+  async function readPath(
+    intake: number,
+    native: NativeCommands,
+    path: string,
+    name: string,
+    forceOcr: boolean,
+    choices: ReadingChoices,
+    password?: string,
+  ): Promise<void> {
     try {
       const reply = await native.parseAndReconcile({
         spans: null,
@@ -286,6 +362,7 @@ export function createWorkbench(store: Store, services: Services) {
         forceOcr,
         tesseractPath: tesseractPath(),
         ...chosenMembers(choices),
+        ...(password === undefined ? {} : { password }),
       });
       const label = reply.usedOcr ? texts.ocrLabel : texts.nativeLabel;
       dispatch({
@@ -304,6 +381,13 @@ export function createWorkbench(store: Store, services: Services) {
         },
       });
     } catch (error) {
+      const problem = nativePasswordProblem(error);
+      if (problem) {
+        askForPassword(intake, new PasswordNeeded(name, problem), (given) =>
+          readPath(intake, native, path, name, forceOcr, choices, given),
+        );
+        return;
+      }
       dispatch({
         type: 'intakeFailed',
         intake,
@@ -536,6 +620,8 @@ export function createWorkbench(store: Store, services: Services) {
     closeBalanceEdit,
     exportAs,
     readAgain,
+    submitPassword,
+    cancelPassword,
     clear: () => dispatch({ type: 'cleared' }),
   };
 }

@@ -65,6 +65,7 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         ...state,
         ...closedEditors,
         intake: state.intake + 1,
+        passwordRequest: null,
         loading: action.loading,
         error: null,
         receipt: null,
@@ -93,6 +94,7 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         sourceRow: null,
         search: '',
         loading: null,
+        passwordRequest: null,
         held: result.held ?? null,
         readAs: result.choices ?? kDetectAll,
         // A statement read as chosen keeps the choices in view, to change them again.
@@ -101,13 +103,30 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
     }
     case 'intakeFailed':
       if (action.intake !== state.intake) return state;
-      return { ...state, loading: null, error: action.error };
+      return { ...state, loading: null, passwordRequest: null, error: action.error };
+    case 'passwordRequested':
+      if (action.intake !== state.intake) return state;
+      return {
+        ...state,
+        loading: null,
+        passwordRequest: {
+          intake: action.intake,
+          fileName: action.fileName,
+          incorrect: action.incorrect,
+        },
+      };
+    case 'passwordSubmitted':
+      if (!state.passwordRequest) return state;
+      return { ...state, passwordRequest: null, loading: action.loading };
+    case 'passwordCancelled':
+      return state.passwordRequest ? { ...state, passwordRequest: null, loading: null } : state;
     case 'cleared':
       return {
         ...state,
         ...kNoStatement,
         intake: state.intake + 1,
         revision: state.revision + 1,
+        passwordRequest: null,
         loading: null,
       };
 

@@ -94,6 +94,8 @@ export interface WorkbenchState {
 
   receipt: ExportReceipt | null;
   exporting: ExportFormat | null;
+  // A file of the latest intake that waits for its password; never the password itself.
+  passwordRequest: PasswordRequest | null;
   error: string | null;
   loading: string | null;
   dragging: boolean;
@@ -141,10 +143,18 @@ export function initialState(online: boolean): WorkbenchState {
     shownIntake: 0,
     jumpRequest: 0,
     exporting: null,
+    passwordRequest: null,
     error: null,
     loading: null,
     dragging: false,
   };
+}
+
+export interface PasswordRequest {
+  intake: number;
+  fileName: string;
+  // The password last given did not open the file.
+  incorrect: boolean;
 }
 
 export interface IntakeResult {
@@ -175,6 +185,11 @@ export type Action =
   | { type: 'intakeStarted'; loading: string }
   | { type: 'intakeSucceeded'; intake: number; result: IntakeResult }
   | { type: 'intakeFailed'; intake: number; error: string }
+  // The intake's reading waits for a file's password, or for another one.
+  | { type: 'passwordRequested'; intake: number; fileName: string; incorrect: boolean }
+  // The password was given (the reading goes on with it) or the request was put away.
+  | { type: 'passwordSubmitted'; loading: string }
+  | { type: 'passwordCancelled' }
   | { type: 'cleared' }
   | { type: 'filter'; filter: LedgerFilter }
   | { type: 'search'; text: string }
