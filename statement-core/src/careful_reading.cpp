@@ -317,6 +317,8 @@ struct Balances {
   std::optional<int64_t> closing;
   // The closing balance as the summary's printed terms add up to, when it prints them.
   std::optional<int64_t> closing_from_terms;
+  // An opening balance printed so that it reads as no amount, taken from the summary instead.
+  std::optional<std::string> unreadable_opening;
 };
 
 // The text after any leading dates, lower-cased: in-table balance rows print a date first.
@@ -575,6 +577,50 @@ std::optional<int> summary_term_sign(std::string_view lower_label, bool card) {
   return std::nullopt;
 }
 
+// A term of a summary printed as a list, one label and its amount a line ("Deposits and other
+// additions 85.56", "ATM and debit card subtractions -0.00"), signed as summary_term_sign does.
+std::optional<int> list_term_sign(std::string_view lower_label, bool card) {
+  static constexpr std::string_view kSubtract[] = {"subtraction", "withdrawal", "check", "fee",
+                                                   "charge",      "purchase",   "debit"};
+  static constexpr std::string_view kAdd[] = {"deposit", "addition", "credit", "payment"};
+  if (vocabulary::contains_any(kSubtract, lower_label)) return card ? +1 : -1;
+  if (vocabulary::contains_any(kAdd, lower_label)) return card ? -1 : +1;
+  return std::nullopt;
+}
+
+// The word after a balance's label that looks like its amount and is none ("$1,23.45").
+std::optional<std::string> unreadable_amount(const std::vector<Token>& tokens, std::size_t from) {
+  if (tokens.empty() || from >= tokens.size()) return std::nullopt;
+  const std::string_view last = tokens.back().text;
+  const bool looks_like_amount =
+      last.find_first_of("0123456789") != std::string_view::npos &&
+      last.find_first_of(".,") != std::string_view::npos &&
+      std::all_of(last.begin(), last.end(), [](char c) {
+        return text::is_ascii_digit(c) || c == ',' || c == '.' || c == '$' || c == '-';
+      });
+  if (!looks_like_amount || money_word(last)) return std::nullopt;
+  return std::string(last);
+}
+
+// The opening balance a summary list makes of the closing one and the terms printed between
+// them; none unless every line between is one term with its amount.
+std::optional<int64_t> opening_from_list(const std::vector<StatementLine>& lines, std::size_t first,
+                                         std::size_t end, int64_t closing, bool card) {
+  if (first >= end) return std::nullopt;
+  std::optional<int64_t> opening = closing;
+  for (std::size_t i = first; i < end; ++i) {
+    const std::vector<Token> tokens = tokens_of(lines[i]);
+    const TrailingMoney money = trailing_money(tokens, 0);
+    if (money.amounts.size() != 1 || money.text_end == 0) return std::nullopt;
+    const std::optional<int> sign =
+        list_term_sign(text::to_lower_letters(join_tokens(tokens, 0, money.text_end)), card);
+    if (!sign) return std::nullopt;
+    const int64_t value = money.amounts.front().value.cents;
+    opening = add_term(opening, -*sign, value < 0 ? -value : value);
+  }
+  return opening;
+}
+
 // "Opening Balance | Payment/Credits | Purchase/Debits | Finance Charges | Total Dues", each
 // label over two lines, the values under them: both balances and the terms between them.
 bool read_stacked_summary(const std::vector<StatementLine>& lines, std::size_t index, bool card,
@@ -624,6 +670,8 @@ std::optional<std::string> use_exact_total(Balances& balances) {
 Balances find_balances(const std::vector<StatementLine>& lines,
                        const std::optional<StatementPeriod>& period, int32_t year, bool card) {
   Balances balances;
+  std::optional<std::size_t> unreadable_opening_line;
+  std::optional<std::size_t> closing_line;
   auto take = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t dated) {
     const std::string lower = undated_lower(tokens, dated);
     std::size_t length = 0;
@@ -641,6 +689,11 @@ Balances find_balances(const std::vector<StatementLine>& lines,
     *target = label_value(lines, i, tokens, label_end, std::string_view(lower).substr(length));
     if (*target && vocabulary::contains_any(vocabulary::kDebitBalanceWords, label)) {
       **target = -**target;  // an overdraft
+    }
+    if (*target && target == &balances.closing) closing_line = i;
+    if (!*target && target == &balances.opening && !balances.unreadable_opening) {
+      balances.unreadable_opening = unreadable_amount(tokens, label_end);
+      if (balances.unreadable_opening) unreadable_opening_line = i;
     }
     return target->has_value();
   };
@@ -669,6 +722,11 @@ Balances find_balances(const std::vector<StatementLine>& lines,
       if (!cell_tokens.empty()) take(i, cell_tokens, 0);
     }
   }
+  if (!balances.opening && balances.closing && unreadable_opening_line && closing_line) {
+    balances.opening = opening_from_list(lines, *unreadable_opening_line + 1, *closing_line,
+                                         *balances.closing, card);
+  }
+  if (!balances.opening) balances.unreadable_opening.reset();
   return balances;
 }
 
@@ -1820,6 +1878,12 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   }
   result.warnings.push_back(reading_warning(day_first, decimal_comma, card));
   if (rounded_total) result.warnings.push_back(*rounded_total);
+  if (balances.unreadable_opening) {
+    result.warnings.push_back(
+        "The opening balance is printed as \"" + *balances.unreadable_opening +
+        "\", which is no amount; it was taken as " + format_cents(*balances.opening) +
+        ", the closing balance less the summary's terms.");
+  }
   for (const Transaction& tx : result.transactions) {
     const std::pair<uint32_t, uint32_t> at{tx.page, tx.line_index};
     if (std::find(records.no_such_day.begin(), records.no_such_day.end(), at) ==

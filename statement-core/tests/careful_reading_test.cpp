@@ -891,6 +891,26 @@ TEST(CarefulReading, ReadsAmountsFollowedByTheirCurrency) {
   EXPECT_FALSE(read_statement_carefully(statement("2.01"), "r.pdf").reconciliation.reconciled);
 }
 
+// A beginning balance printed so that it is no amount: the summary's other lines give it, and
+// the rows must still add up to the summary's terms.
+TEST(CarefulReading, AnUnreadableOpeningBalanceIsTheClosingLessTheSummarysTerms) {
+  const auto statement = [](const std::string& reward) {
+    return reading_view(
+        {"Statement period Dec 30, 2020 - Jan 27, 2021",
+         "Beginning balance on December 30, 2020 $1,23.45", "Deposits and other additions 85.56",
+         "ATM and debit card subtractions -10.00", "Ending balance on January 27, 2021 $199.01",
+         "Date Description Amount", "01/04/21 CASH REWARD " + reward,
+         "01/20/21 ATM WITHDRAWAL -10.00", "01/27/21 Interest Earned 0.05"});
+  };
+  const StatementResult s = read_statement_carefully(statement("85.51"), "b.pdf");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  EXPECT_EQ(s.metadata.beginning_balance_cents, 12345);
+  EXPECT_EQ(s.warnings.back(),
+            "The opening balance is printed as \"$1,23.45\", which is no amount; it was taken as "
+            "123.45, the closing balance less the summary's terms.");
+  EXPECT_FALSE(read_statement_carefully(statement("85.52"), "b.pdf").reconciliation.reconciled);
+}
+
 TEST(CarefulReading, ReadsPeriodsWithNamedMonths) {
   struct Case {
     const char* printed;
