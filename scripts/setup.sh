@@ -10,6 +10,8 @@ debian_packages=(
   zlib1g-dev emscripten dpkg-dev chromium
   ofx python3-ofxparse python3-openpyxl unzip zip
   libqpdf-dev libpoppler-cpp-dev poppler-utils tesseract-ocr tesseract-ocr-eng
+  # qpdf the program encrypts a sample for the page's password test.
+  qpdf
   libwebkit2gtk-4.1-dev libgtk-3-dev xvfb webkit2gtk-driver imagemagick
   # The Debian package: its icons rendered, its dependencies and contents read by CPack, its
   # menu entry, AppStream data and manual pages checked by the tests.

@@ -32,11 +32,13 @@ export function PasswordPrompt() {
   return (
     <form
       className="card password-prompt"
-      aria-label={texts.passwordLabel(fileName)}
+      aria-labelledby="pdf-password-sentence"
       data-testid="password-prompt"
       onSubmit={onSubmit}
     >
-      <p className="password-sentence">{texts.passwordNeeded(fileName)}</p>
+      <p id="pdf-password-sentence" className="password-sentence">
+        {texts.passwordNeeded(fileName)}
+      </p>
       <div className="password-row">
         <div className="choice-field password-field">
           <label htmlFor="pdf-password">{texts.passwordLabel(fileName)}</label>
