@@ -87,6 +87,12 @@ Result<std::optional<std::vector<PageSpan>>> CommandArgs::optional_spans(
   return std::optional<std::vector<PageSpan>>(std::move(spans).value());
 }
 
+Result<ReadingChoices> CommandArgs::reading_choices() const {
+  Result<ReadingChoices> choices = reading_choices_from_json(*args_);
+  if (!choices) return Failure{"Command " + command_ + ": " + choices.error()};
+  return choices;
+}
+
 Result<nlohmann::json> CommandArgs::required_object(std::string_view key) const {
   const nlohmann::json* value = find(key);
   if (value == nullptr) return missing(key);

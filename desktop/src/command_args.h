@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tallyvale/reading_choices.h"
 #include "tallyvale/records.h"
 #include "tallyvale/result.h"
 #include "tallyvale/statement_file.h"
@@ -36,6 +37,9 @@ class CommandArgs {
   Result<std::optional<std::vector<PageSpan>>> optional_spans(std::string_view key) const;
   // Present and not null; its content is left to the command.
   Result<nlohmann::json> required_object(std::string_view key) const;
+  // "locale", "statementType", "profile" and "account" as the engine reads them
+  // (reading_choices_from_json): absent or null means detect.
+  Result<ReadingChoices> reading_choices() const;
 
  private:
   CommandArgs(std::string_view command, const nlohmann::json& args)

@@ -84,10 +84,13 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
   Result<std::optional<std::string>> password = args.value().optional_string("password");
   if (!password) return Failure{password.error()};
   const PdfOpenOptions open{.password = std::move(password.value())};
+  // How the user says to read the file (Read as…); absent members mean detect.
+  Result<ReadingChoices> choices = args.value().reading_choices();
+  if (!choices) return Failure{choices.error()};
 
   const std::optional<std::vector<PageSpan>>& given = spans.value();
   if (given && !given->empty() && !force_ocr.value()) {
-    StatementReading reading = run_reading_chain(*given, file_name.value());
+    StatementReading reading = run_reading_chain(*given, file_name.value(), {}, choices.value());
     return parse_response(reading.statement, reading.careful ? kCarefulReadingEngine : kPageEngine,
                           false, given->size(), started);
   }
@@ -105,9 +108,9 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
   if (!extraction) return Failure{extraction.error()};
   const SpanExtraction& extracted = extraction.value();
   const std::string& path = *file_path.value();
-  StatementReading reading = run_reading_chain(extracted.spans, file_name.value(), [&] {
-    return context.spans.careful(path, extracted, open);
-  });
+  StatementReading reading = run_reading_chain(
+      extracted.spans, file_name.value(),
+      [&] { return context.spans.careful(path, extracted, open); }, choices.value());
   const std::string_view engine =
       reading.careful ? kCarefulReadingEngine : std::string_view(extracted.engine);
   return parse_response(reading.statement, engine, extracted.used_ocr, extracted.spans.size(),

@@ -335,6 +335,16 @@ TEST(Commands, ParseFailures) {
       // The acquisition's message is passed on unchanged.
       {R"({"fileName":"jan.pdf","filePath":"/s/bad.pdf"})",
        "Failed to load PDF '/s/bad.pdf': file is damaged"},
+      // A reading choice is checked before anything is read.
+      {R"({"spans":)" + spans + R"(,"fileName":"jan.pdf","locale":"fr"})",
+       "Command native_parse_and_reconcile: Invalid locale 'fr': expected us, day-first-dot, "
+       "day-first-comma or india"},
+      {R"({"fileName":"jan.pdf","filePath":"/s/bad.pdf","statementType":"loan"})",
+       "Command native_parse_and_reconcile: Invalid statement type 'loan': expected bank or card"},
+      {R"({"spans":)" + spans + R"(,"fileName":"jan.pdf","profile":["chase"]})",
+       "Command native_parse_and_reconcile: profile must be a string or null"},
+      {R"({"spans":)" + spans + R"(,"fileName":"jan.pdf","account":0})",
+       "Command native_parse_and_reconcile: account must be a number from 1 or null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -346,6 +356,55 @@ TEST(Commands, ParseFailures) {
     choose_in_open_dialog(context, "/s/bad.pdf");
     EXPECT_EQ(reply_text(call("native_parse_and_reconcile", c.args, context)),
               "error: " + c.message);
+  }
+}
+
+// Read as…: the page's choices reach the reading of its spans and of a file, and the statement's
+// warnings name them; absent or null members mean detect.
+TEST(Commands, ReadingChoicesReachTheReading) {
+  OrderedJson given = OrderedJson::array();
+  for (const PageSpan& span : reading_view_card())
+    given.push_back(to_json(span));
+  struct Case {
+    std::string name;
+    std::string args;
+    std::optional<std::string> warning;  // the last warning, when choices were made
+  };
+  const std::string spans = R"({"spans":)" + given.dump() + R"(,"fileName":"card.pdf")";
+  const std::string file = R"({"filePath":"/s/card.pdf","fileName":"card.pdf")";
+  const Case cases[] = {
+      {"spans, detected", spans + "}", std::nullopt},
+      {"spans, null choices", spans + R"(,"locale":null,"statementType":null,"profile":null})",
+       std::nullopt},
+      {"spans as a card of amex", spans + R"(,"statementType":"card","profile":"amex"})",
+       "Read as chosen: statement type card; profile amex."},
+      {"a file, day first", file + R"(,"locale":"day-first-dot","account":1})",
+       "Read as chosen: locale day-first-dot; account 1."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandContext context;
+    context.spans.acquire = [](const std::string&, bool, const std::optional<std::string>&,
+                               const PdfOpenOptions&) {
+      SpanExtraction extraction;
+      extraction.spans = reading_view_card();
+      return Result<SpanExtraction>(extraction);
+    };
+    context.spans.careful = [](const std::string&, const SpanExtraction&, const PdfOpenOptions&) {
+      return reading_view_card();
+    };
+    choose_in_open_dialog(context, "/s/card.pdf");
+    const Result<OrderedJson> reply = call("native_parse_and_reconcile", c.args, context);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    const OrderedJson& warnings = reply.value()["statement"]["warnings"];
+    bool chosen = false;
+    for (const auto& warning : warnings)
+      chosen = chosen || warning.get<std::string>().starts_with("Read as chosen");
+    EXPECT_EQ(chosen, c.warning.has_value());
+    if (c.warning) {
+      ASSERT_FALSE(warnings.empty());
+      EXPECT_EQ(warnings.back(), *c.warning);
+    }
   }
 }
 
