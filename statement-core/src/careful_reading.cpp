@@ -1854,6 +1854,9 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   metadata.bank_profile = profile;
   metadata.bank_name = std::string(profile_display_name(profile));
   metadata.account_label = std::move(facts.account_label);
+  // The standard facts name every account they cannot name otherwise a checking account.
+  if (card && metadata.account_label == kDefaultAccountLabel)
+    metadata.account_label = "Credit Card";
   metadata.account_last4 = std::move(facts.account_last4);
   metadata.currency = std::move(facts.currency);
   metadata.statement_type = card ? StatementType::kCreditCard : StatementType::kBankAccount;

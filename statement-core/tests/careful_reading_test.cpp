@@ -815,6 +815,9 @@ TEST(CarefulReading, AmericanExpressIssuedTheStatementOnlyWhenItsCardSaysSo) {
                                "a.pdf");
   EXPECT_TRUE(card.reconciliation.reconciled);
   EXPECT_EQ(card.metadata.bank_profile, BankProfile::kAmex);
+  EXPECT_EQ(card.metadata.statement_type, StatementType::kCreditCard);
+  EXPECT_EQ(card.metadata.account_label, "Credit Card");
+  EXPECT_EQ(checking.metadata.statement_type, StatementType::kBankAccount);
 }
 
 TEST(CarefulReading, ARowDatedWithADayItsMonthLacksKeepsItsMoney) {
@@ -909,6 +912,42 @@ TEST(CarefulReading, AnUnreadableOpeningBalanceIsTheClosingLessTheSummarysTerms)
             "The opening balance is printed as \"$1,23.45\", which is no amount; it was taken as "
             "123.45, the closing balance less the summary's terms.");
   EXPECT_FALSE(read_statement_carefully(statement("85.52"), "b.pdf").reconciliation.reconciled);
+}
+
+// Day-first dates without a day above 12 read month first, as a US statement's would; the
+// user's choices say otherwise, and the statement names them.
+TEST(ReadingChain, TheUsersChoicesOverrideWhatIsDetected) {
+  const auto statement = [](const std::string& amount) {
+    return reading_view({"Opening balance 1.000,00", "Closing balance 1.100,00",
+                         "Date Description Amount", "03/04/2021 TRANSFER " + amount,
+                         "05/04/2021 FEE -0,50", "06/04/2021 CASH -0,50"});
+  };
+  const StatementResult detected = run_reading_chain(statement("101,00"), "x.pdf").statement;
+  ASSERT_FALSE(detected.transactions.empty());
+  EXPECT_EQ(detected.transactions[0].date, "2021-03-04");
+
+  ReadingChoices choices;
+  choices.locale = ReadingLocale::kDayFirstComma;
+  const StatementReading chosen = run_reading_chain(statement("101,00"), "x.pdf", {}, choices);
+  EXPECT_TRUE(chosen.careful);
+  EXPECT_TRUE(chosen.statement.reconciliation.reconciled);
+  ASSERT_EQ(chosen.statement.transactions.size(), 3u);
+  EXPECT_EQ(chosen.statement.transactions[0].date, "2021-04-03");
+  EXPECT_EQ(chosen.statement.transactions[0].raw_date, "03/04/2021");
+  EXPECT_EQ(chosen.statement.warnings.back(), "Read as chosen: locale day-first-comma.");
+  EXPECT_FALSE(run_reading_chain(statement("101,01"), "x.pdf", {}, choices)
+                   .statement.reconciliation.reconciled);
+
+  // A bank account read as a card: its balances become amounts owed.
+  choices.statement_type = StatementType::kCreditCard;
+  choices.profile = BankProfile::kWise;
+  const StatementResult card =
+      run_reading_chain(statement("101,00"), "x.pdf", {}, choices).statement;
+  EXPECT_EQ(card.metadata.statement_type, StatementType::kCreditCard);
+  EXPECT_EQ(card.metadata.beginning_balance_cents, -100000);
+  EXPECT_EQ(card.metadata.bank_profile, BankProfile::kWise);
+  EXPECT_EQ(card.warnings.back(),
+            "Read as chosen: locale day-first-comma; statement type card; profile wise.");
 }
 
 TEST(CarefulReading, ReadsPeriodsWithNamedMonths) {
