@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace tallyvale::cli {
 
@@ -67,6 +69,15 @@ std::optional<char> next_key(const std::atomic<bool>* cancel) {
   }
 }
 
+// A caller that turns signals into `cancel` (a thread that waits for them) sees the SIGINT sent
+// to the process only once that thread took it: waiting a moment for it lets the caller stop at
+// once rather than go on to its next piece of work.
+void await_cancel(const std::atomic<bool>* cancel) {
+  constexpr auto kStep = std::chrono::milliseconds(10);
+  for (int i = 0; cancel != nullptr && !cancel->load() && i < 200; ++i)
+    std::this_thread::sleep_for(kStep);
+}
+
 // Removes the last character, all of its UTF-8 bytes.
 void erase_last_character(std::string& line) {
   while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80)
@@ -100,6 +111,7 @@ std::optional<std::string> read_terminal_password(std::string_view prompt,
       terminal.restore();
       std::cerr << '\n';
       ::kill(::getpid(), SIGINT);  // as if the terminal had sent it
+      await_cancel(cancel);
       return std::nullopt;
     }
     if (*key == kDelete || *key == kBackspace) {
