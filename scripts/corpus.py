@@ -69,9 +69,23 @@ def main():
         statement = json.loads(run.stdout)
         reconciled += run.returncode == 0
         line = summary
+        # A file of several accounts: each is read by its number, and the rows compared are all
+        # of theirs, as expected-output files list them.
+        transactions = list(statement["transactions"])
+        accounts = next((int(m[1]) for w in statement["warnings"]
+                         if (m := re.match(r"This PDF holds (\d+) accounts", w))), 1)
+        if accounts > 1:
+            others = 0
+            for number in range(2, accounts + 1):
+                other = subprocess.run([cli, "parse", str(pdf), "--account", str(number)],
+                                       capture_output=True, text=True, timeout=600)
+                if other.returncode in (0, 3):
+                    transactions += json.loads(other.stdout)["transactions"]
+                    others += other.returncode == 0
+            line += f"; {accounts} accounts, {others} of the other {accounts - 1} reconcile"
         expected = expected_rows(pdf)
         if expected is not None:
-            read = Counter((t["date"], abs(t["amountCents"])) for t in statement["transactions"])
+            read = Counter((t["date"], abs(t["amountCents"])) for t in transactions)
             wanted = Counter(expected)
             found = sum((read & wanted).values())
             verdict = "match" if read == wanted else "differ"
