@@ -680,13 +680,15 @@ TEST(CarefulReading, RecordsKeepTheirDatesDescriptionsAndRunningBalances) {
   EXPECT_EQ(checking.transactions.size(), 4u) << "the daily balance table adds no rows";
 
   // "CR" and "Dr" as words of their own, beside the amount or on the line under it.
-  const StatementResult markers = read_statement_carefully(
-      reading_view({"Opening balance 100.00", "Closing balance 140.00", "Date Details Amount",
-                    "02/03 REFUND 50.00 CR", "02/04 FEE 10.00", "Dr", "02/05 CARD 5.00 Dr.",
-                    "02/06 CASHBACK 5.00", "Cr"}),
-      "m.pdf");
+  const auto with_markers = [](const std::string& refund) {
+    return reading_view({"Opening balance 100.00", "Closing balance 140.00", "Date Details Amount",
+                         "02/03 REFUND " + refund + " CR", "02/04 FEE 10.00", "Dr",
+                         "02/05 CARD 5.00 Dr.", "02/06 CASHBACK 5.00", "Cr"});
+  };
+  const StatementResult markers = read_statement_carefully(with_markers("50.00"), "m.pdf");
   EXPECT_EQ(amounts_of(markers), (std::vector<int64_t>{5000, -1000, -500, 500}));
   EXPECT_TRUE(markers.reconciliation.reconciled);
+  EXPECT_FALSE(read_statement_carefully(with_markers("50.01"), "m.pdf").reconciliation.reconciled);
 
   // Day-first dates are read as such, and printed as they were.
   const StatementResult abroad = read_statement_carefully(card_day_first(""), "d.pdf");
