@@ -19,14 +19,10 @@ namespace tallyvale {
 namespace {
 
 using testing::GlyphCodeFont;
+using testing::kFakeTesseract;
 using testing::ScopedEnv;
 using testing::ScratchFolder;
 using testing::TestPdf;
-
-// Answers every page image with the one word "scanned".
-constexpr std::string_view kFakeTesseract = R"(#!/bin/sh
-printf '5\t1\t1\t1\t1\t1\t10\t20\t30\t40\t95\tscanned\n'
-)";
 
 // Acquisition with a private temporary folder and the given programs on the PATH.
 class AcquireStatementSpans : public ::testing::Test {

@@ -19,6 +19,7 @@ namespace tallyvale {
 namespace {
 
 using testing::GlyphCodeFont;
+using testing::kFakeTesseract;
 using testing::ScopedEnv;
 using testing::ScratchFolder;
 using testing::TestPdf;
@@ -154,11 +155,6 @@ TEST(DecryptedPdfBytes, GivesACopyOnlyWhereAPasswordIsNeeded) {
     EXPECT_FALSE(none.value().has_value()) << "rendered as it is";
   }
 }
-
-// Answers every page image with the one word "scanned".
-constexpr std::string_view kFakeTesseract = R"(#!/bin/sh
-printf '5\t1\t1\t1\t1\t1\t10\t20\t30\t40\t95\tscanned\n'
-)";
 
 // OCR renders a decrypted copy in its private work folder: the password never reaches a
 // program's command line, where every user of the machine could read it, and the copy goes

@@ -12,9 +12,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallyvale::testing {
+
+// A Tesseract that answers every page image with the one word "scanned".
+inline constexpr std::string_view kFakeTesseract = R"(#!/bin/sh
+printf '5\t1\t1\t1\t1\t1\t10\t20\t30\t40\t95\tscanned\n'
+)";
 
 class ScratchFolder {
  public:
