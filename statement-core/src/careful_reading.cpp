@@ -64,6 +64,8 @@ bool is_detached_prefix(std::string_view token) {
 // A currency printed as a word of its own before or after an amount ("\xE2\x82\xB9 1,250.50",
 // "6.40 RUB"). A symbol font's rupee sign extracts as "`" or "r", which only ever precede.
 bool is_currency_word(std::string_view token, bool before_amount) {
+  constexpr std::size_t kLongestCurrency = 8;
+  if (token.empty() || token.size() > kLongestCurrency) return false;
   const std::string word = text::to_lower_letters(token);
   if (before_amount && (word == "`" || word == "r")) return true;
   return std::find(std::begin(vocabulary::kCurrencyWords), std::end(vocabulary::kCurrencyWords),
@@ -74,14 +76,15 @@ bool is_currency_word(std::string_view token, bool before_amount) {
 // it ("Rs.1,250.50", "\xE2\x82\xB9""1,250.50", "`1,250.50") and a marker with its dot
 // ("998.00Dr.").
 std::optional<ParsedAmount> money_word(std::string_view word) {
+  // Most words of a page are no amount, and an amount has a digit.
+  if (word.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
   if (std::optional<ParsedAmount> amount = parse_amount(word)) return amount;
-  if (word.size() > 3 && word.back() == '.') {
-    const std::string lower = text::to_lower_letters(word);
-    if (lower.ends_with("dr.") || lower.ends_with("cr.")) {
-      return parse_amount(word.substr(0, word.size() - 1));
-    }
+  if (text::ends_with_ignore_case(word, "dr.") || text::ends_with_ignore_case(word, "cr.")) {
+    return parse_amount(word.substr(0, word.size() - 1));
   }
-  const std::string lower = text::to_lower_letters(word);
+  // A currency joined before the amount: the word starts with no digit.
+  if (text::is_ascii_digit(word.front())) return std::nullopt;
+  const std::string lower = text::to_lower_letters(word.substr(0, 5));
   for (std::size_t length = std::min<std::size_t>(word.size() - 1, 4); length >= 1; --length) {
     if (!is_currency_word(lower.substr(0, length), true)) continue;
     const std::string_view rest = word.substr(length);
@@ -1703,12 +1706,21 @@ std::optional<std::string> accounts_warning(std::size_t accounts, uint32_t accou
          "(tallyvale-cli parse --account 2).";
 }
 
+// The last word of a text, and the text before it.
+std::pair<std::string_view, std::string_view> split_last_word(std::string_view text) {
+  text = text::trim(text);
+  const std::size_t space = text.find_last_of(' ');
+  if (space == std::string_view::npos) return {{}, text};
+  return {text::trim(text.substr(0, space)), text.substr(space + 1)};
+}
+
 // The currency a cell's text ends with after an amount ("6.40 RUB"), lower-cased.
 std::optional<std::string> currency_after_amount(std::string_view cell) {
-  const std::vector<std::string_view> words = text::split_whitespace(cell);
-  if (words.size() < 2 || !is_currency_word(words.back(), false)) return std::nullopt;
-  if (!parse_amount(words[words.size() - 2])) return std::nullopt;
-  return text::to_lower_letters(words.back());
+  const auto [before, last] = split_last_word(cell);
+  // Currencies are short words; most cells end in none.
+  if (before.empty() || last.size() > 8 || !is_currency_word(last, false)) return std::nullopt;
+  if (!parse_amount(split_last_word(before).second)) return std::nullopt;
+  return text::to_lower_letters(last);
 }
 
 // Some statements print every amount with its currency after it ("6.40 RUB"). When most cells
@@ -1721,8 +1733,7 @@ void drop_currency_after_amounts(LineSet& line_set) {
     for (const LineCell& cell : line.cells) {
       if (std::optional<std::string> currency = currency_after_amount(cell.text)) {
         ++with_currency[*currency];
-      } else if (const auto words = text::split_whitespace(cell.text);
-                 !words.empty() && parse_amount(words.back())) {
+      } else if (parse_amount(split_last_word(cell.text).second)) {
         ++plain;
       }
     }
