@@ -1774,6 +1774,33 @@ void rewrite_rows(std::vector<Transaction>& transactions, TextRewrite rewrite) {
   }
 }
 
+// "23 / 06 / 2025", "23 / 06": a date printed with spaces around its slashes, joined again so
+// that it is one word.
+std::string joined_date_slashes(std::string_view text) {
+  if (text.find(" / ") == std::string_view::npos) return std::string(text);
+  const std::vector<std::string_view> words = text::split_whitespace(text);
+  const auto number = [&](std::size_t at, std::size_t longest) {
+    return at < words.size() && !words[at].empty() && words[at].size() <= longest &&
+           text::all_ascii_digits(words[at]);
+  };
+  const auto slash = [&](std::size_t at) { return at < words.size() && words[at] == "/"; };
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    if (number(i, 2) && slash(i + 1) && number(i + 2, 2)) {
+      out += std::string(words[i]) + "/" + std::string(words[i + 2]);
+      i += 2;
+      if (slash(i + 1) && number(i + 2, 4)) {
+        out += "/" + std::string(words[i + 2]);
+        i += 2;
+      }
+      continue;
+    }
+    out += words[i];
+  }
+  return out;
+}
+
 // Some PDFs place the cents of an amount as a word of their own ("702 .10"): joined again.
 std::string joined_cents(std::string_view text) {
   const auto digit_at = [&](std::size_t at) {
@@ -1796,6 +1823,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
                                          const ReadingChoices& choices) {
   LineSet line_set = assemble_lines(without_vertical_text(spans), Orientation::kKeep);
   rewrite_lines(line_set, joined_cents);
+  rewrite_lines(line_set, joined_date_slashes);
   drop_currency_after_amounts(line_set);
   rewrite_lines(line_set, us_grouped);
   // Dates printed day first and cents after a comma are read in the US forms, with day and

@@ -952,6 +952,20 @@ TEST(ReadingChain, TheUsersChoicesOverrideWhatIsDetected) {
             "Read as chosen: locale day-first-comma; statement type card; profile wise.");
 }
 
+TEST(CarefulReading, ReadsDatesPrintedWithSpacesAroundTheirSlashes) {
+  const auto statement = [](const std::string& amount) {
+    return reading_view({"Opening balance 100.00", "Closing balance 90.00",
+                         "Date Description Amount", "23 / 06 / 2025 COFFEE " + amount,
+                         "24 / 06 / 2025 BOOKS -5.00"});
+  };
+  const StatementResult s = read_statement_carefully(statement("-5.00"), "s.pdf");
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  ASSERT_EQ(s.transactions.size(), 2u);
+  EXPECT_EQ(s.transactions[0].date, "2025-06-23");
+  EXPECT_EQ(s.transactions[0].description, "COFFEE");
+  EXPECT_FALSE(read_statement_carefully(statement("-5.01"), "s.pdf").reconciliation.reconciled);
+}
+
 TEST(CarefulReading, ReadsPeriodsWithNamedMonths) {
   struct Case {
     const char* printed;
