@@ -19,22 +19,12 @@ namespace tallyvale {
 namespace {
 
 using testing::GlyphCodeFont;
-using testing::kFakeTesseract;
-using testing::ScopedEnv;
 using testing::ScratchFolder;
 using testing::TestPdf;
 
 // Acquisition with a private temporary folder and the given programs on the PATH.
-class AcquireStatementSpans : public ::testing::Test {
+class AcquireStatementSpans : public ::testing::Test, protected testing::OcrSandbox {
  protected:
-  AcquireStatementSpans()
-      : temp_(scratch_.folder("tmp")),
-        bin_(scratch_.folder("bin")),
-        tmpdir_("TMPDIR", temp_.string()),
-        path_("PATH", bin_.string()) {
-    tesseract_ = scratch_.script("fake-tesseract", std::string(kFakeTesseract)).string();
-  }
-
   void put_pdftoppm_on_the_path() {
     std::filesystem::create_symlink("/usr/bin/pdftoppm", bin_ / "pdftoppm");
   }
@@ -57,13 +47,6 @@ class AcquireStatementSpans : public ::testing::Test {
     pdf.write(path);
     return path;
   }
-
-  ScratchFolder scratch_;
-  std::filesystem::path temp_;
-  std::filesystem::path bin_;
-  ScopedEnv tmpdir_;
-  ScopedEnv path_;
-  std::string tesseract_;
 };
 
 TEST_F(AcquireStatementSpans, ReturnsTheTextLayerWithoutStartingAnyProgram) {

@@ -19,8 +19,6 @@ namespace tallyvale {
 namespace {
 
 using testing::GlyphCodeFont;
-using testing::kFakeTesseract;
-using testing::ScopedEnv;
 using testing::ScratchFolder;
 using testing::TestPdf;
 
@@ -159,14 +157,9 @@ TEST(DecryptedPdfBytes, GivesACopyOnlyWhereAPasswordIsNeeded) {
 // OCR renders a decrypted copy in its private work folder: the password never reaches a
 // program's command line, where every user of the machine could read it, and the copy goes
 // with the folder.
-class EncryptedOcr : public ::testing::Test {
+class EncryptedOcr : public ::testing::Test, protected testing::OcrSandbox {
  protected:
-  EncryptedOcr()
-      : temp_(scratch_.folder("tmp")),
-        bin_(scratch_.folder("bin")),
-        tmpdir_("TMPDIR", temp_.string()),
-        path_("PATH", bin_.string()) {
-    tesseract_ = scratch_.script("fake-tesseract", std::string(kFakeTesseract)).string();
+  EncryptedOcr() {
     // pdftoppm as installed, its arguments written down first.
     scratch_.script("bin/pdftoppm", "#!/bin/sh\necho \"$@\" >> '" +
                                         (scratch_ / "pdftoppm-args").string() +
@@ -174,13 +167,6 @@ class EncryptedOcr : public ::testing::Test {
   }
 
   std::string arguments_seen() const { return testing::read_file(scratch_ / "pdftoppm-args"); }
-
-  ScratchFolder scratch_;
-  std::filesystem::path temp_;
-  std::filesystem::path bin_;
-  ScopedEnv tmpdir_;
-  ScopedEnv path_;
-  std::string tesseract_;
 };
 
 TEST_F(EncryptedOcr, RendersADecryptedCopyAndNeverShowsThePassword) {

@@ -93,4 +93,23 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// A scratch folder that is also TMPDIR, a `bin` folder that is the whole PATH, and the fake
+// Tesseract: OCR runs against programs the test puts in `bin_` and nothing else.
+class OcrSandbox {
+ protected:
+  OcrSandbox()
+      : temp_(scratch_.folder("tmp")),
+        bin_(scratch_.folder("bin")),
+        tmpdir_("TMPDIR", temp_.string()),
+        path_("PATH", bin_.string()),
+        tesseract_(scratch_.script("fake-tesseract", std::string(kFakeTesseract)).string()) {}
+
+  ScratchFolder scratch_;
+  std::filesystem::path temp_;
+  std::filesystem::path bin_;
+  ScopedEnv tmpdir_;
+  ScopedEnv path_;
+  std::string tesseract_;
+};
+
 }  // namespace tallyvale::testing
