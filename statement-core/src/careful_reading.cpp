@@ -524,13 +524,14 @@ constexpr std::size_t kMaxLabelWords = 3;
 // holds their values, and which of them are stacked. None when the line opens no such summary.
 std::vector<StackedLabel> stacked_labels(const std::vector<StatementLine>& lines, std::size_t index,
                                          std::size_t& values_line) {
+  // Checked first: find_balances asks this of every line, and most have fewer cells.
+  if (lines[index].cells.size() < 3) return {};
   std::vector<StackedLabel> labels;
   std::size_t last = index;
   for (std::size_t i = index; i < lines.size() && i <= index + 2; ++i) {
     const StatementLine& line = lines[i];
     if (line.page != lines[index].page || has_money(line)) break;
     if (i > index && line.y - lines[i - 1].y > kStackedLineGap) break;
-    if (i == index && line.cells.size() < 3) return {};
     for (const LineCell& cell : line.cells) {
       if (word_count(cell.text) > kMaxLabelWords) return {};
       const auto over = std::find_if(labels.begin(), labels.end(), [&](const StackedLabel& l) {
