@@ -54,6 +54,12 @@ StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_
   return result;
 }
 
+std::string hidden_text_warning(std::size_t pieces) {
+  return "This PDF holds text that cannot be seen on the page (" + std::to_string(pieces) +
+         (pieces == 1 ? " piece" : " pieces") +
+         " hidden, covered, clipped, too small or off the page); it was left out of the reading.";
+}
+
 StatementResult reconcile_statement(StatementResult statement) {
   for (Transaction& tx : statement.transactions)
     tx.direction = direction_of(tx.amount_cents);

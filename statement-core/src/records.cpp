@@ -60,6 +60,26 @@ std::optional<StatementType> statement_type_from_id(std::string_view id) {
   return std::nullopt;
 }
 
+std::string_view printed_total_kind_id(PrintedTotalKind kind) {
+  switch (kind) {
+    case PrintedTotalKind::kCredits:
+      return "credits";
+    case PrintedTotalKind::kDebits:
+      return "debits";
+    case PrintedTotalKind::kCount:
+      return "count";
+  }
+  return "credits";
+}
+
+std::optional<PrintedTotalKind> printed_total_kind_from_id(std::string_view id) {
+  for (PrintedTotalKind kind :
+       {PrintedTotalKind::kCredits, PrintedTotalKind::kDebits, PrintedTotalKind::kCount}) {
+    if (printed_total_kind_id(kind) == id) return kind;
+  }
+  return std::nullopt;
+}
+
 std::string transaction_id(std::size_t sequence) {
   char buffer[32];
   const int length = std::snprintf(buffer, sizeof buffer, "tx-%04zu", sequence);

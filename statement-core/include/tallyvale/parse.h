@@ -2,7 +2,9 @@
 // It never fails; a thin result shows as warnings and as the reconciliation status.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,10 @@ inline constexpr std::string_view kNoTransactionsWarning =
 inline constexpr std::string_view kBalancesMissingWarning =
     "Beginning or Ending balance was not automatically found in the statement header; you can "
     "set them manually to reconcile.";
+
+// Text a reader cannot see (invisible, covered, clipped, too small or off the page) is left out
+// of the reading by the span producers, and the statement says so.
+std::string hidden_text_warning(std::size_t pieces);
 
 // `file_name` is the PDF's name without folder; it is kept unchanged in the metadata and
 // stamped on every transaction. `profile`, when given, is the bank the user says issued it.

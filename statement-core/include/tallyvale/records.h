@@ -56,6 +56,36 @@ std::string_view profile_id(BankProfile profile);            // "bank_of_america
 std::string_view profile_display_name(BankProfile profile);  // "Bank of America"
 std::optional<BankProfile> profile_from_id(std::string_view id);
 
+// A box on a page in PDF points, x from the left and y from the top, as the spans are measured.
+struct SourceBox {
+  double x0 = 0;  // left
+  double y0 = 0;  // top
+  double x1 = 0;  // right
+  double y1 = 0;  // bottom
+
+  bool operator==(const SourceBox&) const = default;
+};
+
+// Where a figure was printed: its page, the box of its printed line and the box of the amount
+// it was read from.
+struct PrintedSource {
+  uint32_t page = 0;
+  SourceBox line;
+  SourceBox amount;
+
+  bool operator==(const PrintedSource&) const = default;
+};
+
+// Where a balance came from: read where it was printed, or derived from other printed figures
+// (a summary's terms, a running balance, a rounded total), which `from` names.
+struct BalanceSource {
+  std::optional<PrintedSource> printed;
+  std::string derived;  // how it was derived; empty when printed
+  std::vector<PrintedSource> from;
+
+  bool operator==(const BalanceSource&) const = default;
+};
+
 struct Transaction {
   std::string id;  // "tx-0001"
   uint32_t page = 0;
@@ -73,6 +103,7 @@ struct Transaction {
   std::string fitid;
   std::optional<std::string> source_file;
   bool edited = false;
+  std::optional<PrintedSource> source;  // where the row was printed; none for a row typed in
 
   bool operator==(const Transaction&) const = default;
 };
@@ -91,6 +122,29 @@ inline constexpr std::string_view kDefaultAccountLabel = "Checking Account";
 inline constexpr std::string_view kUnknownAccountLast4 = "0000";
 inline constexpr std::string_view kDefaultCurrency = "USD";
 
+// What a statement prints about its own rows, which the rows read must agree with.
+enum class PrintedTotalKind : uint8_t { kCredits, kDebits, kCount };
+
+std::string_view printed_total_kind_id(PrintedTotalKind kind);  // "credits", "debits", "count"
+std::optional<PrintedTotalKind> printed_total_kind_from_id(std::string_view id);
+
+struct PrintedTotal {
+  PrintedTotalKind kind = PrintedTotalKind::kCredits;
+  int64_t value = 0;  // a magnitude in cents, or a number of rows
+  std::string label;  // as printed: "Total credits"
+  PrintedSource source;
+
+  bool operator==(const PrintedTotal&) const = default;
+};
+
+// What the reading of a PDF found besides rows and balances: evidence the verdict weighs.
+struct ReadingEvidence {
+  bool table_found = false;  // a transaction table was found, whether or not rows were read
+  std::vector<PrintedTotal> printed_totals;
+
+  bool operator==(const ReadingEvidence&) const = default;
+};
+
 struct StatementMetadata {
   std::string file_name;
   BankProfile bank_profile = BankProfile::kUniversalAdaptive;
@@ -105,6 +159,10 @@ struct StatementMetadata {
   std::optional<int64_t> ending_balance_cents;
   uint32_t page_count = 0;
   uint32_t filtered_noise_lines = 0;
+  // Where each balance was printed or how it was derived; none for a balance typed in.
+  std::optional<BalanceSource> beginning_balance_source;
+  std::optional<BalanceSource> ending_balance_source;
+  std::optional<ReadingEvidence> evidence;  // present for every reading of a PDF
 
   bool operator==(const StatementMetadata&) const = default;
 };
