@@ -12,6 +12,47 @@ export interface PageSpan {
 
 export type Direction = 'credit' | 'debit';
 
+// A box on a page in PDF points: [left, top, right, bottom], y from the top edge as the spans
+// are measured.
+export type SourceBox = [number, number, number, number];
+
+// Where a figure was printed: its page (from 1), the box of its printed line and the box of the
+// amount it was read from.
+export interface PrintedSource {
+  page: number;
+  line: SourceBox;
+  amount: SourceBox;
+}
+
+// A balance worked out from other printed figures (a summary's terms, a running balance), with
+// how, in a short phrase, and the figures it came from.
+export interface DerivedSource {
+  derived: string;
+  from: PrintedSource[];
+}
+
+export type BalanceSource = PrintedSource | DerivedSource;
+
+export function isDerivedSource(source: BalanceSource): source is DerivedSource {
+  return 'derived' in source;
+}
+
+export type PrintedTotalKind = 'credits' | 'debits' | 'count';
+
+// A total the statement prints about its own rows: cents, or a number of rows for `count`.
+export interface PrintedTotal {
+  kind: PrintedTotalKind;
+  value: number;
+  label: string;
+  source: PrintedSource;
+}
+
+// What the reading found besides rows and balances, which the engine's verdict weighs.
+export interface ReadingEvidence {
+  tableFound: boolean;
+  printedTotals: PrintedTotal[];
+}
+
 export interface Transaction {
   id: string;
   page: number;
@@ -29,6 +70,8 @@ export interface Transaction {
   fitid: string;
   sourceFile: string | null;
   edited: boolean;
+  // Where the row was printed; absent for a row typed in, and from engines that do not say.
+  source?: PrintedSource;
 }
 
 export type StatementType = 'bank' | 'card';
@@ -61,6 +104,10 @@ export interface StatementMetadata {
   endingBalanceCents: number | null;
   pageCount: number;
   filteredNoiseLines: number;
+  // Where each balance was printed or how it was derived; absent for a balance typed in.
+  beginningBalanceSource?: BalanceSource;
+  endingBalanceSource?: BalanceSource;
+  evidence?: ReadingEvidence;
 }
 
 export interface RowDiscrepancy {
@@ -84,6 +131,8 @@ export interface ReconciliationSummary {
   discrepancyCents: number;
   hasStatementBalances: boolean;
   hasRunningBalance: boolean;
+  // The engine's one verdict: balances that agree may still leave a statement unreconciled
+  // (no rows read, printed totals that differ), which statusMessage then says.
   reconciled: boolean;
   discrepancyRows: RowDiscrepancy[];
   statusMessage: string;

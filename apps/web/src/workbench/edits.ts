@@ -1,8 +1,15 @@
 // The user's corrections as pure functions of the statement: a row edit, a sign flip, a header
 // balance. Each returns a new statement with only the touched parts copied; the engine then
-// re-reconciles it.
+// re-reconciles it. A row keeps where it was printed through its edits; a balance typed in is
+// the user's, no longer the printed one, and loses its source.
 import { isCalendarDate, parseMoneyEntry, plainAmount } from '../money.js';
-import type { Direction, RowDiscrepancy, StatementResult, Transaction } from '../records.js';
+import type {
+  Direction,
+  PrintedSource,
+  RowDiscrepancy,
+  StatementResult,
+  Transaction,
+} from '../records.js';
 import { kEmptyDescription, kInvalidAmount, kInvalidDate } from '../texts.js';
 import type { BalanceEdit, BalanceField, RowEdit } from './state.js';
 
@@ -77,15 +84,35 @@ export function applyBalanceEdit(
   if (edit.text.trim() === '' || edit.text === edit.initial) return null;
   const cents = parseMoneyEntry(edit.text);
   if (cents === null) return null;
-  const key = edit.field === 'beginning' ? 'beginningBalanceCents' : 'endingBalanceCents';
-  return { ...statement, metadata: { ...statement.metadata, [key]: cents } };
+  const beginning = edit.field === 'beginning';
+  const key = beginning ? 'beginningBalanceCents' : 'endingBalanceCents';
+  const metadata = { ...statement.metadata };
+  // The same value typed again is still the printed one.
+  if (metadata[key] !== cents) {
+    delete metadata[beginning ? 'beginningBalanceSource' : 'endingBalanceSource'];
+  }
+  metadata[key] = cents;
+  return { ...statement, metadata };
 }
 
+function sameSource(a: PrintedSource, b: PrintedSource): boolean {
+  return (
+    a.page === b.page &&
+    a.line.every((value, index) => value === b.line[index]) &&
+    a.amount.every((value, index) => value === b.amount[index])
+  );
+}
+
+// Field by field; a row's printed source (an object the engine sends anew) by its values.
 function sameFields<T extends object>(a: T, b: T): boolean {
-  for (const key of Object.keys(a) as (keyof T)[]) {
-    if (a[key] !== b[key]) return false;
+  const left = a as Record<string, unknown>;
+  const right = b as Record<string, unknown>;
+  for (const key of Object.keys(left)) {
+    if (left[key] === right[key]) continue;
+    if (key !== 'source' || !left[key] || !right[key]) return false;
+    if (!sameSource(left[key] as PrintedSource, right[key] as PrintedSource)) return false;
   }
-  return Object.keys(a).length === Object.keys(b).length;
+  return Object.keys(left).length === Object.keys(right).length;
 }
 
 // Keeps the previous objects of rows (and discrepancy rows) that did not change, so that the

@@ -253,3 +253,62 @@ describe('shareUnchanged', () => {
     assert.equal(shared.transactions[2], next.transactions[2]);
   });
 });
+
+// Where the engine read each figure: a row keeps its printed line through its edits; a balance
+// the user types is theirs and loses the printed one.
+describe('printed sources', () => {
+  const source = (page, top) => ({ page, line: [40, top, 560, top + 10], amount: [480, top, 540, top + 10] });
+  const derived = { derived: 'beginning balance plus the summary’s terms', from: [source(1, 120), source(2, 300)] };
+
+  function sourced() {
+    const s = statement({ rows: [row(0, { source: source(1, 200) }), row(1, { source: source(1, 214) }), row(2)] });
+    s.metadata.beginningBalanceSource = source(1, 100);
+    s.metadata.endingBalanceSource = derived;
+    return s;
+  }
+
+  test('a row keeps its source through a field edit and a sign flip', () => {
+    const before = sourced();
+    const edited = applyRowEdit(before, { ...rowEditOf(before, 0), amount: '-99.00', description: 'Fixed' });
+    assert.deepEqual(edited.statement.transactions[0].source, source(1, 200));
+    assert.deepEqual(flipSign(before, 1).transactions[1].source, source(1, 214));
+    assert.equal('source' in flipSign(before, 2).transactions[2], false, 'a row without one gains none');
+  });
+
+  const balanceCases = [
+    { name: 'a printed beginning typed anew', field: 'beginning', text: '900', removed: 'beginningBalanceSource', kept: 'endingBalanceSource' },
+    { name: 'a derived ending typed anew', field: 'ending', text: '(5.00)', removed: 'endingBalanceSource', kept: 'beginningBalanceSource' },
+  ];
+  for (const { name, field, text, removed, kept } of balanceCases) {
+    test(`${name} loses its source; the other balance keeps its own`, () => {
+      const before = sourced();
+      const next = applyBalanceEdit(before, { field, initial: balanceInputText(before, field), text });
+      assert.equal(removed in next.metadata, false);
+      assert.deepEqual(next.metadata[kept], before.metadata[kept]);
+      assert.ok(removed in before.metadata, 'the input is not changed');
+    });
+  }
+
+  test('the printed value typed again in another form keeps its source', () => {
+    const before = sourced();
+    const next = applyBalanceEdit(before, { field: 'beginning', initial: '1000.00', text: '$1,000' });
+    assert.deepEqual(next.metadata.beginningBalanceSource, source(1, 100));
+  });
+
+  test('rows whose source came back equal from the engine are shared; a moved box is not', () => {
+    const previous = sourced();
+    const next = structuredClone(previous);
+    next.transactions[1].source.amount[0] = 470;
+    const shared = shareUnchanged(previous, next);
+    assert.equal(shared.transactions[0], previous.transactions[0]);
+    assert.equal(shared.transactions[1], next.transactions[1]);
+    assert.equal(shared.transactions[2], previous.transactions[2]);
+  });
+
+  test('a row that lost its source is the new object', () => {
+    const previous = sourced();
+    const next = structuredClone(previous);
+    delete next.transactions[0].source;
+    assert.equal(shareUnchanged(previous, next).transactions[0], next.transactions[0]);
+  });
+});
