@@ -50,6 +50,8 @@ export const kClear = 'Clear';
 export const kReconciledBadge = 'RECONCILED · $0.00';
 export const kDiscrepancyBadge = 'DISCREPANCY · ';
 export const kBalancesNeeded = 'BALANCES NEEDED';
+// The balances agree, yet the engine did not reconcile the statement; its status says why.
+export const kNeedsReviewBadge = 'NEEDS REVIEW';
 export const jumpToRow = (row: number, page: number) => `Jump to Row #${row} (Page ${page})`;
 export const filterDiscrepancies = (count: number) => `Filter Discrepancies (${count})`;
 export const kBeginningBalance = 'Beginning Balance';
@@ -77,6 +79,24 @@ export const kExportButtons = [
 export const rowsReady = (count: number) =>
   `${count} ${count === 1 ? 'row' : 'rows'} ready for export`;
 export const kDatasetComplete = ' — Complete dataset exported locally.';
+// A statement that does not reconcile can still be exported, once the user says so.
+export const notReconciledNote = (count: number, variance: string) =>
+  `Not reconciled: ${count} ${count === 1 ? 'row' : 'rows'}, variance ${variance}`;
+export const notReconciledStatusNote = (count: number, badge: string) =>
+  `Not reconciled: ${count} ${count === 1 ? 'row' : 'rows'} (${badge})`;
+export const exportedWithVariance = (variance: string) =>
+  ` — exported with a variance of ${variance}.`;
+export const exportedUnreconciled = (badge: string) => ` — exported unreconciled (${badge}).`;
+export const kExportConfirmTitle = 'Export an unreconciled statement?';
+export const exportAnywayQuestion = (badge: string) =>
+  `This statement does not reconcile (${badge}). Export anyway?`;
+export const kExportConfirmHint =
+  'You will not be asked again for this statement until it changes.';
+export const kExportAnyway = 'Export anyway';
+export const kNothingToExport =
+  'Nothing to export: no transaction rows were read from this statement.';
+export const kNothingToExportEmptyPeriod =
+  'Nothing to export: the statement lists no transactions for its period.';
 export const kWorkbookPreview = '2 worksheets (Transactions + live-formula Reconciliation)';
 export const kExportFailedPrefix = 'Export failed: ';
 
@@ -142,6 +162,17 @@ export const kSourceNotHeld =
   'This statement was read by the desktop from its file on disk, so the page holds no copy to ' +
   'show. Drop or choose the PDF to see its pages here.';
 export const kSourceLineNotFound = "The row's line could not be found on this page.";
+export const balanceSourceCaption = (label: string, file: string, page: number) =>
+  `${label} · ${file} · page ${page}`;
+export const derivedSourceCaption = (label: string, file: string) => `${label} · ${file}`;
+export const derivedFrom = (how: string) => `Derived: ${how}`;
+export const kDerivedFromNothing = 'The figures it was derived from were not recorded.';
+export const sourcePageLabel = (page: number) => `Page ${page}`;
+export const kBalanceTypedIn = 'This balance was typed in: it has no printed source.';
+export const balanceSourceButton = (page: number) => `Printed p.${page}`;
+export const kBalanceSourceTip = 'Show where this balance was printed';
+export const kDerivedSourceButton = 'Derived';
+export const kDerivedSourceTip = 'Show how this balance was derived';
 export const kSourceFailedPrefix = 'The page could not be drawn: ';
 export const kSourceLocked =
   'This PDF is password-protected, and its password is not kept after reading: its pages are ' +

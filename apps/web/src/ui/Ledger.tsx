@@ -204,7 +204,7 @@ export function Ledger({ statement }: { statement: StatementResult }) {
       save: () => void workbench.saveRowEdit(),
       cancel: () => dispatch({ type: 'rowEditCancelled' }),
       flip: (rowIndex) => void workbench.flipRow(rowIndex),
-      show: (rowIndex) => dispatch({ type: 'sourceShown', rowIndex }),
+      show: (rowIndex) => dispatch({ type: 'sourceShown', target: { kind: 'row', rowIndex } }),
     }),
     [dispatch, workbench],
   );
@@ -217,7 +217,7 @@ export function Ledger({ statement }: { statement: StatementResult }) {
     discrepancies,
     rowEdit: state.rowEdit,
     highlightedRow: state.highlightedRow,
-    sourceRow: state.sourceRow,
+    sourceRow: state.sourceTarget?.kind === 'row' ? state.sourceTarget.rowIndex : null,
     jumpRequest: state.jumpRequest,
     showRunning,
     columns,
@@ -267,7 +267,7 @@ export function Ledger({ statement }: { statement: StatementResult }) {
           onDismiss={() => dispatch({ type: 'editErrorDismissed' })}
         />
       )}
-      <div className={`ledger-body ${state.sourceRow !== null ? 'with-source' : ''}`}>
+      <div className={`ledger-body ${state.sourceTarget !== null ? 'with-source' : ''}`}>
       <table id="ledger-table" className="ledger-table">
         <thead>
           <tr>
@@ -294,8 +294,8 @@ export function Ledger({ statement }: { statement: StatementResult }) {
           <PlainBody {...bodyProps} />
         )}
       </table>
-      {state.sourceRow !== null && (
-        <SourceView statement={statement} sources={state.sources} rowIndex={state.sourceRow} />
+      {state.sourceTarget !== null && (
+        <SourceView statement={statement} sources={state.sources} target={state.sourceTarget} />
       )}
       </div>
     </section>

@@ -3,27 +3,38 @@
 import type { KeyboardEvent } from 'react';
 
 import { formatMoney } from '../money.js';
-import type { ReconciliationSummary, StatementResult } from '../records.js';
+import { isDerivedSource } from '../records.js';
+import type { BalanceSource, StatementResult } from '../records.js';
 import * as texts from '../texts.js';
 import type { BalanceField } from '../workbench/state.js';
+import { badgeText, reconciliationTone } from '../workbench/verdict.js';
+import type { Tone } from '../workbench/verdict.js';
 import { useDispatch, useWorkbenchContext, useWorkbenchState } from './context.js';
 import { MergeStrip } from './MergeStrip.js';
 import { ReadAs } from './ReadAs.js';
 
-type Tone = 'green' | 'red' | 'amber';
-
-// Green only for a verified statement; missing balances are amber, whatever the arithmetic.
-export function reconciliationTone(reconciliation: ReconciliationSummary): Tone {
-  if (reconciliation.reconciled) return 'green';
-  return reconciliation.hasStatementBalances ? 'red' : 'amber';
-}
-
-function badgeText(reconciliation: ReconciliationSummary): string {
-  if (reconciliation.reconciled) return texts.kReconciledBadge;
-  if (reconciliation.hasStatementBalances) {
-    return texts.kDiscrepancyBadge + formatMoney(reconciliation.discrepancyCents, true);
-  }
-  return texts.kBalancesNeeded;
+// Opens the source view on where the balance was printed, or on the figures it came from.
+function BalanceSourceButton(props: { field: BalanceField; source: BalanceSource }) {
+  const { sourceTarget } = useWorkbenchState();
+  const dispatch = useDispatch();
+  const derived = isDerivedSource(props.source);
+  const shown = sourceTarget?.kind === 'balance' && sourceTarget.field === props.field;
+  return (
+    <button
+      type="button"
+      className="balance-source"
+      title={derived ? texts.kDerivedSourceTip : texts.kBalanceSourceTip}
+      aria-pressed={shown}
+      data-balance-source={props.field}
+      onClick={() =>
+        dispatch({ type: 'sourceShown', target: shown ? null : { kind: 'balance', field: props.field } })
+      }
+    >
+      {isDerivedSource(props.source)
+        ? texts.kDerivedSourceButton
+        : texts.balanceSourceButton(props.source.page)}
+    </button>
+  );
 }
 
 function BalanceCell(props: {
@@ -31,6 +42,7 @@ function BalanceCell(props: {
   label: string;
   tip: string;
   cents: number;
+  source: BalanceSource | undefined;
 }) {
   const { balanceEdit } = useWorkbenchState();
   const dispatch = useDispatch();
@@ -77,6 +89,7 @@ function BalanceCell(props: {
           {formatMoney(props.cents)}
         </button>
       )}
+      {props.source && <BalanceSourceButton field={props.field} source={props.source} />}
     </div>
   );
 }
@@ -140,6 +153,7 @@ export function ReconCard({ statement }: { statement: StatementResult }) {
           label={texts.kBeginningBalance}
           tip={texts.kEditBeginningTip}
           cents={reconciliation.beginningBalanceCents}
+          source={statement.metadata.beginningBalanceSource}
         />
         <Cell label={texts.kTotalCredits} value={formatMoney(reconciliation.totalCreditsCents, true)} />
         <Cell label={texts.kTotalDebits} value={formatMoney(-reconciliation.totalDebitsCents)} />
@@ -152,6 +166,7 @@ export function ReconCard({ statement }: { statement: StatementResult }) {
           label={texts.kStatementEnding}
           tip={texts.kEditEndingTip}
           cents={reconciliation.statementEndingBalanceCents}
+          source={statement.metadata.endingBalanceSource}
         />
         <Cell
           label={texts.kVariance}

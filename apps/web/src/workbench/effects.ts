@@ -18,7 +18,7 @@ import { applyBalanceEdit, applyRowEdit, flipSign } from './edits.js';
 import { nativePasswordProblem, PasswordNeeded, pdfPasswordProblem } from './password.js';
 import { anyChoice, chosenMembers, kDetectAll } from './readAs.js';
 import type { HeldReading } from './readAs.js';
-import { canExport } from './reducer.js';
+import { canExport, exportNeedsConfirmation } from './reducer.js';
 import type { ExportReceipt } from './state.js';
 import type { Store } from './store.js';
 
@@ -559,9 +559,15 @@ export function createWorkbench(store: Store, services: Services) {
     };
   }
 
+  // A statement that does not reconcile is exported only after the user's yes (answerExport),
+  // asked once per revision.
   async function exportAs(format: ExportFormat): Promise<void> {
     const state = getState();
     if (!canExport(state) || !state.statement) return;
+    if (exportNeedsConfirmation(state)) {
+      dispatch({ type: 'exportConfirmAsked', format });
+      return;
+    }
     const { revision, statement } = state;
     const native = state.directDiskSave ? desktop() : null;
     dispatch({ type: 'exportStarted', format });
@@ -606,6 +612,14 @@ export function createWorkbench(store: Store, services: Services) {
     }
   }
 
+  // The user's answer to the question of exportAs: yes runs the export that waited.
+  function answerExport(confirmed: boolean): Promise<void> | undefined {
+    const { exportQuestion } = getState();
+    if (exportQuestion === null) return;
+    dispatch({ type: 'exportConfirmAnswered', confirmed });
+    if (confirmed) return exportAs(exportQuestion);
+  }
+
   return {
     undo: () => stepHistory(true),
     redo: () => stepHistory(false),
@@ -619,6 +633,7 @@ export function createWorkbench(store: Store, services: Services) {
     flipRow,
     closeBalanceEdit,
     exportAs,
+    answerExport,
     readAgain,
     submitPassword,
     cancelPassword,

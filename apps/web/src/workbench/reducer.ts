@@ -18,6 +18,7 @@ function replaced(state: WorkbenchState, statement: StatementResult) {
     pendingRevision: state.revision + 1,
     unsavedEdits: true,
     receipt: null,
+    exportQuestion: null,
   };
 }
 
@@ -26,6 +27,7 @@ const closedEditors = {
   rowEdit: null,
   editError: null,
   balanceEdit: null,
+  exportQuestion: null,
 } as const;
 
 export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
@@ -91,7 +93,7 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         parseDurationMs: result.parseDurationMs,
         engineLabel: result.engineLabel,
         sources: result.sources,
-        sourceRow: null,
+        sourceTarget: null,
         search: '',
         loading: null,
         passwordRequest: null,
@@ -141,11 +143,11 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
         filter: 'all',
         search: '',
         highlightedRow: action.rowIndex,
-        sourceRow: action.rowIndex,
+        sourceTarget: { kind: 'row', rowIndex: action.rowIndex },
         jumpRequest: state.jumpRequest + 1,
       };
     case 'sourceShown':
-      return { ...state, sourceRow: action.rowIndex };
+      return { ...state, sourceTarget: action.target };
 
     case 'rowEditStarted': {
       const { statement } = state;
@@ -216,6 +218,15 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
       if (action.revision !== state.revision) return state;
       return { ...state, error: action.error };
 
+    case 'exportConfirmAsked':
+      return state.statement ? { ...state, exportQuestion: action.format } : state;
+    case 'exportConfirmAnswered':
+      if (state.exportQuestion === null) return state;
+      return {
+        ...state,
+        exportQuestion: null,
+        exportConfirmedRevision: action.confirmed ? state.revision : state.exportConfirmedRevision,
+      };
     case 'exportStarted':
       return { ...state, exporting: action.format, error: null };
     case 'exported':
@@ -235,14 +246,26 @@ export function reducer(state: WorkbenchState, action: Action): WorkbenchState {
   }
 }
 
-// Exports capture the statement on screen, so they wait until it is settled.
+// Exports capture the statement on screen, so they wait until it is settled; a statement
+// without rows has nothing to export.
 export function canExport(state: WorkbenchState): boolean {
   return (
     state.engineReady &&
     state.statement !== null &&
+    state.statement.transactions.length > 0 &&
     state.rowEdit === null &&
     state.balanceEdit === null &&
     state.pendingRevision === null &&
     state.exporting === null
+  );
+}
+
+// The engine's verdict alone decides: a statement that does not reconcile is exported only once
+// the user confirmed it for the revision on screen.
+export function exportNeedsConfirmation(state: WorkbenchState): boolean {
+  return (
+    state.statement !== null &&
+    !state.statement.reconciliation.reconciled &&
+    state.exportConfirmedRevision !== state.revision
   );
 }

@@ -16,6 +16,12 @@ import type {
 export type LedgerFilter = 'all' | 'discrepancies' | 'credits' | 'debits';
 export type BalanceField = 'beginning' | 'ending';
 
+// What the source view shows: a ledger row's printed line, or where a balance was printed (or
+// the figures it was derived from).
+export type SourceTarget =
+  | { kind: 'row'; rowIndex: number }
+  | { kind: 'balance'; field: BalanceField };
+
 export interface ExportReceipt {
   filename: string;
   exportedCount: number;
@@ -73,9 +79,9 @@ export interface WorkbenchState {
   engineLabel: string | null;
 
   // The PDFs of the statement on screen by file name, for the source view (none when the
-  // desktop read a file by path), and the row whose line the view shows.
+  // desktop read a file by path), and what the view shows.
   sources: Record<string, Uint8Array>;
-  sourceRow: number | null;
+  sourceTarget: SourceTarget | null;
   filter: LedgerFilter;
   search: string;
   highlightedRow: number | null;
@@ -94,6 +100,10 @@ export interface WorkbenchState {
 
   receipt: ExportReceipt | null;
   exporting: ExportFormat | null;
+  // The export that waits for the user to confirm exporting a statement that does not
+  // reconcile, and the revision they last confirmed for: it is not asked again.
+  exportQuestion: ExportFormat | null;
+  exportConfirmedRevision: number | null;
   // A file of the latest intake that waits for its password; never the password itself.
   passwordRequest: PasswordRequest | null;
   error: string | null;
@@ -114,7 +124,7 @@ export const kNoStatement = {
   parseDurationMs: null,
   engineLabel: null,
   sources: {},
-  sourceRow: null,
+  sourceTarget: null,
   filter: 'all',
   search: '',
   highlightedRow: null,
@@ -125,6 +135,7 @@ export const kNoStatement = {
   readAs: kDetectAll,
   readAsOpen: false,
   receipt: null,
+  exportQuestion: null,
 } as const satisfies Partial<WorkbenchState>;
 
 export function initialState(online: boolean): WorkbenchState {
@@ -143,6 +154,7 @@ export function initialState(online: boolean): WorkbenchState {
     shownIntake: 0,
     jumpRequest: 0,
     exporting: null,
+    exportConfirmedRevision: null,
     passwordRequest: null,
     error: null,
     loading: null,
@@ -194,7 +206,7 @@ export type Action =
   | { type: 'filter'; filter: LedgerFilter }
   | { type: 'search'; text: string }
   | { type: 'jump'; rowIndex: number }
-  | { type: 'sourceShown'; rowIndex: number | null }
+  | { type: 'sourceShown'; target: SourceTarget | null }
   | { type: 'rowEditStarted'; rowIndex: number }
   | { type: 'rowEditChanged'; field: 'date' | 'description' | 'amount'; value: string }
   | { type: 'rowEditCancelled' }
@@ -210,6 +222,9 @@ export type Action =
   | { type: 'historyStep'; back: boolean }
   | { type: 'reconciled'; revision: number; statement: StatementResult }
   | { type: 'reconcileFailed'; revision: number; error: string }
+  // An export of a statement that does not reconcile waits for the user's answer.
+  | { type: 'exportConfirmAsked'; format: ExportFormat }
+  | { type: 'exportConfirmAnswered'; confirmed: boolean }
   | { type: 'exportStarted'; format: ExportFormat }
   | { type: 'exported'; revision: number; receipt: ExportReceipt }
   | { type: 'exportCancelled' }

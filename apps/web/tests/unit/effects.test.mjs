@@ -620,6 +620,66 @@ describe('exports', () => {
   });
 });
 
+describe('exporting a statement that does not reconcile', () => {
+  const textExport = (t) => async (json, format) => {
+    t.calls.exportText.push({ statement: JSON.parse(json), format });
+    return JSON.stringify({ content: 'x', filename: `march.${format}`, mimeType: 'text/plain', exportedCount: 10, totalCount: 10 });
+  };
+  async function unreconciled() {
+    const s = statement({ count: 10, fileName: 'march.pdf' });
+    Object.assign(s.reconciliation, { reconciled: false, discrepancyCents: 4250 });
+    const t = await withStatement({ parse: { 'march.pdf': JSON.stringify(s) } });
+    t.services.engine.exportStatementText = textExport(t);
+    return t;
+  }
+
+  test('asks first: no exports nothing, yes runs the export that waited', async () => {
+    const t = await unreconciled();
+    await t.workbench.exportAs('qbo');
+    assert.equal(t.state().exportQuestion, 'qbo');
+    assert.equal(t.calls.exportText.length, 0);
+    await t.workbench.answerExport(false);
+    assert.equal(t.state().exportQuestion, null);
+    assert.equal(t.calls.exportText.length + t.downloads.length, 0);
+
+    await t.workbench.exportAs('csv');
+    await t.workbench.answerExport(true);
+    assert.deepEqual(t.calls.exportText.map((call) => call.format), ['csv']);
+    assert.equal(t.state().receipt.filename, 'march.csv');
+  });
+
+  test('once per revision: further exports go ahead, an edit asks again', async () => {
+    const t = await unreconciled();
+    await t.workbench.exportAs('csv');
+    await t.workbench.answerExport(true);
+    await t.workbench.exportAs('iif');
+    assert.equal(t.state().exportQuestion, null);
+    assert.equal(t.calls.exportText.length, 2);
+
+    await t.workbench.flipRow(0);
+    await t.workbench.exportAs('iif');
+    assert.equal(t.state().exportQuestion, 'iif');
+    assert.equal(t.calls.exportText.length, 2);
+  });
+
+  test('a reconciled statement is exported without a question', async () => {
+    const t = await withStatement();
+    t.services.engine.exportStatementText = textExport(t);
+    await t.workbench.exportAs('csv');
+    assert.equal(t.state().exportQuestion, null);
+    assert.equal(t.calls.exportText.length, 1);
+  });
+
+  test('a statement without rows is not exported, nor asked about', async () => {
+    const s = statement({ count: 0, fileName: 'march.pdf' });
+    s.reconciliation.reconciled = false;
+    const t = await withStatement({ parse: { 'march.pdf': JSON.stringify(s) } });
+    await t.workbench.exportAs('csv');
+    assert.equal(t.state().exportQuestion, null);
+    assert.equal(t.calls.exportText.length, 0);
+  });
+});
+
 // The desktop's commands that start-up uses. `launch` is native_launch_file's answer (an Error
 // rejects it); `parse` answers native_parse_and_reconcile.
 function desktopServices({ launch, parse, info = true }) {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { anyChoice, chosenMembers, chosenReading, offersReadAs } from '../../.core-build/workbench/readAs.js';
-import { canExport, reducer } from '../../.core-build/workbench/reducer.js';
+import { canExport, exportNeedsConfirmation, reducer } from '../../.core-build/workbench/reducer.js';
 import { initialState } from '../../.core-build/workbench/state.js';
 import { discrepancy, statement } from './fixtures.mjs';
 
@@ -330,6 +330,11 @@ describe('jump', () => {
     assert.notEqual(state.jumpRequest, before);
   });
 
+  test('shows the row in the source view', () => {
+    const state = run(loaded(), { type: 'sourceShown', target: { kind: 'balance', field: 'ending' } }, { type: 'jump', rowIndex: 6 });
+    assert.deepEqual(state.sourceTarget, { kind: 'row', rowIndex: 6 });
+  });
+
   test('a jump to the same row asks to scroll again', () => {
     const once = run(loaded(), { type: 'jump', rowIndex: 6 });
     const twice = run(once, { type: 'jump', rowIndex: 6 });
@@ -374,6 +379,14 @@ describe('canExport', () => {
     assert.ok(state.statement);
     assert.equal(canExport(state), false);
     assert.equal(canExport(run(state, { type: 'engineLoaded', version: 'v' })), true);
+  });
+
+  test('closed for a statement without rows, reconciled or not', () => {
+    for (const reconciled of [true, false]) {
+      const empty = statement({ count: 0 });
+      empty.reconciliation.reconciled = reconciled;
+      assert.equal(canExport(loaded(empty)), false);
+    }
   });
 
   test('closed without a statement', () => {
@@ -537,5 +550,53 @@ describe('engine load', () => {
     assert.equal(state.engineReady, true);
     assert.equal(state.engineVersion, 'statement-core/0.1.0');
     assert.equal(state.engineLoadFailure, null);
+  });
+});
+
+// A statement that does not reconcile is exported after the user's yes, asked once a revision.
+describe('the question before an unreconciled export', () => {
+  const unreconciled = () => {
+    const s = statement({ count: 4 });
+    Object.assign(s.reconciliation, { reconciled: false, discrepancyCents: 4250 });
+    return s;
+  };
+
+  test('is asked only of a statement the engine did not reconcile', () => {
+    assert.equal(exportNeedsConfirmation(loaded()), false);
+    assert.equal(exportNeedsConfirmation(loaded(unreconciled())), true);
+  });
+
+  test('a yes holds for the revision on screen; no leaves it to be asked again', () => {
+    let state = run(loaded(unreconciled()), { type: 'exportConfirmAsked', format: 'qbo' });
+    assert.equal(state.exportQuestion, 'qbo');
+    const refused = run(state, { type: 'exportConfirmAnswered', confirmed: false });
+    assert.equal(refused.exportQuestion, null);
+    assert.equal(exportNeedsConfirmation(refused), true);
+
+    state = run(state, { type: 'exportConfirmAnswered', confirmed: true });
+    assert.equal(state.exportQuestion, null);
+    assert.equal(exportNeedsConfirmation(state), false);
+    assert.equal(canExport(state), true);
+  });
+
+  test('an edit, an undo, a new statement or Clear ask again and close an open question', () => {
+    let confirmed = run(loaded(unreconciled()), { type: 'exportConfirmAsked', format: 'csv' }, { type: 'exportConfirmAnswered', confirmed: true });
+    confirmed = run(confirmed, { type: 'exportConfirmAsked', format: 'csv' });
+    const changes = [
+      [{ type: 'statementEdited', statement: edited(confirmed) }],
+      [{ type: 'statementEdited', statement: edited(confirmed) }, { type: 'historyStep', back: true }],
+      [{ type: 'intakeStarted', loading: 'x' }, { type: 'intakeSucceeded', intake: confirmed.intake + 1, result: resultOf(unreconciled()) }],
+      [{ type: 'cleared' }],
+    ];
+    for (const change of changes) {
+      const state = run(confirmed, ...change);
+      assert.equal(state.exportQuestion, null, change.map((action) => action.type).join(', '));
+      if (state.statement) assert.equal(exportNeedsConfirmation(state), true, change[0].type);
+    }
+  });
+
+  test('no answer without a question', () => {
+    const state = loaded(unreconciled());
+    assert.equal(run(state, { type: 'exportConfirmAnswered', confirmed: true }), state);
   });
 });
