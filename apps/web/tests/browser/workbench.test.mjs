@@ -102,11 +102,12 @@ function cliStatement(fileName) {
 const cliExport = (statement, format) =>
   execFileSync(cli, ['export', '-', '--format', format], { input: statement });
 
-async function download(page, format) {
-  const [file] = await Promise.all([
-    page.waitForEvent('download'),
-    page.click(`#export-bar button[data-format="${format}"]`),
-  ]);
+// A statement that does not reconcile is exported once the question is answered yes.
+async function download(page, format, { confirm = false } = {}) {
+  const downloaded = page.waitForEvent('download');
+  await page.click(`#export-bar button[data-format="${format}"]`);
+  if (confirm) await page.click('[data-testid="export-confirm"] button:has-text("Export anyway")');
+  const file = await downloaded;
   return { name: file.suggestedFilename(), bytes: await readFile(await file.path()) };
 }
 
@@ -463,7 +464,7 @@ describe('exports', { skip: !cli && 'TALLYVALE_CLI is not set' }, () => {
     for (const name of files) {
       await dropFiles(page, [{ name, type: 'application/pdf' }]);
       await page.waitForSelector(`#file-bar .file-name:has-text("${name}")`);
-      const file = await download(page, 'xlsx');
+      const file = await download(page, 'xlsx', { confirm: name === 'tampered-discrepancy.pdf' });
       assert.ok(file.bytes.equals(cliExport(cliStatement(name), 'xlsx')), `${name} reads differently`);
       await page.click('#file-bar button:has-text("Clear")');
     }
