@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +37,10 @@ using vocabulary::LayoutRole;
 
 // One word of a line with its horizontal extent, estimated inside its cell.
 struct Token {
-  std::string_view text;
+  std::string_view text;  // a view into `cell->text`
   double x = 0;
   double x_end = 0;
+  const LineCell* cell = nullptr;
 };
 
 std::vector<Token> tokens_of(const StatementLine& line) {
@@ -49,10 +52,52 @@ std::vector<Token> tokens_of(const StatementLine& line) {
     for (std::string_view word : text::split_whitespace(text)) {
       const auto offset = static_cast<double>(word.data() - text.data());
       tokens.push_back({word, cell.x + offset * per_byte,
-                        cell.x + (offset + static_cast<double>(word.size())) * per_byte});
+                        cell.x + (offset + static_cast<double>(word.size())) * per_byte, &cell});
     }
   }
   return tokens;
+}
+
+// --- Where figures were printed -----------------------------------------------------------------
+
+SourceBox cell_place(const LineCell& cell) {
+  return SourceBox{cell.x, cell.y - cell.height, cell.x_end, cell.y};
+}
+
+bool is_placed(const SourceBox& box) {
+  return box.x0 != 0 || box.y0 != 0 || box.x1 != 0 || box.y1 != 0;
+}
+
+SourceBox both_places(const SourceBox& a, const SourceBox& b) {
+  if (!is_placed(b)) return a;
+  if (!is_placed(a)) return b;
+  return SourceBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                   std::max(a.y1, b.y1)};
+}
+
+SourceBox line_place(const StatementLine& line) {
+  SourceBox box;
+  for (const LineCell& cell : line.cells)
+    box = both_places(box, cell_place(cell));
+  return box;
+}
+
+SourceBox token_place(const Token& token) {
+  if (!token.cell) return {};
+  const SourceBox cell = cell_place(*token.cell);
+  return SourceBox{token.x, cell.y0, token.x_end, cell.y1};
+}
+
+// The box of the words [first, last] of a line.
+SourceBox tokens_place(const std::vector<Token>& tokens, std::size_t first, std::size_t last) {
+  SourceBox box;
+  for (std::size_t i = first; i <= last && i < tokens.size(); ++i)
+    box = both_places(box, token_place(tokens[i]));
+  return box;
+}
+
+PrintedSource printed_on(const StatementLine& line, const SourceBox& amount) {
+  return PrintedSource{line.page, line_place(line), amount};
 }
 
 // A sign or currency printed apart from its number: "- $65.71", "$ 0.00".
@@ -101,7 +146,12 @@ struct Money {
   double x_end = 0;
   std::size_t first_token = 0;  // where the amount's text starts on the line
   bool by_marker = false;       // signed by "CR" or "DR" rather than by a minus or plus
+  std::size_t last_token = 0;   // where it ends, a marker after it included
 };
+
+SourceBox money_place(const std::vector<Token>& tokens, const Money& money) {
+  return tokens_place(tokens, money.first_token, money.last_token);
+}
 
 bool ends_with_marker(std::string_view token) {
   const std::string word = text::to_lower_letters(token);
@@ -132,16 +182,21 @@ std::optional<Money> money_ending_at(const std::vector<Token>& tokens, std::size
     before->value = with_marker(before->value, *marker);
     before->x_end = tokens[end].x_end;
     before->by_marker = true;
+    before->last_token = end;
     return before;
   }
   const std::optional<ParsedAmount> alone = money_word(tokens[end].text);
   if (!alone) return std::nullopt;
-  Money money{*alone, tokens[end].x, tokens[end].x_end, end,
-              alone->sign_marked && ends_with_marker(tokens[end].text)};
+  Money money{*alone,
+              tokens[end].x,
+              tokens[end].x_end,
+              end,
+              alone->sign_marked && ends_with_marker(tokens[end].text),
+              end};
   if (end > 0 && is_detached_prefix(tokens[end - 1].text)) {
     const std::string joined = std::string(tokens[end - 1].text) + std::string(tokens[end].text);
     if (const std::optional<ParsedAmount> both = parse_amount(joined)) {
-      money = {*both, tokens[end - 1].x, tokens[end].x_end, end - 1};
+      money = {*both, tokens[end - 1].x, tokens[end].x_end, end - 1, false, end};
     }
   } else if (end > 0 && is_currency_word(tokens[end - 1].text, true) &&
              !(end > 1 && money_word(tokens[end - 2].text))) {
@@ -315,11 +370,42 @@ StatementLine from_cell(const StatementLine& line, std::size_t first) {
   return cells_between(line, first, line.cells.size());
 }
 
+// A figure with the place it was read from.
+struct Found {
+  int64_t cents = 0;
+  PrintedSource source;
+};
+
+Found found_on(const StatementLine& line, const std::vector<Token>& tokens, const Money& money) {
+  return Found{money.value.cents, printed_on(line, money_place(tokens, money))};
+}
+
+// A balance with where it was printed, or how it was derived and from which printed figures.
+struct Balance {
+  int64_t cents = 0;
+  BalanceSource source;
+};
+
+Balance printed_balance(const Found& found) {
+  Balance balance{found.cents, {}};
+  balance.source.printed = found.source;
+  return balance;
+}
+
+Balance derived_balance(int64_t cents, std::string how, std::vector<PrintedSource> from) {
+  Balance balance{cents, {}};
+  balance.source.derived = std::move(how);
+  balance.source.from = std::move(from);
+  return balance;
+}
+
 struct Balances {
-  std::optional<int64_t> opening;
-  std::optional<int64_t> closing;
-  // The closing balance as the summary's printed terms add up to, when it prints them.
+  std::optional<Balance> opening;
+  std::optional<Balance> closing;
+  // The closing balance as the summary's printed terms add up to, when it prints them, and
+  // where the summary printed the opening balance and those terms.
   std::optional<int64_t> closing_from_terms;
+  std::vector<PrintedSource> terms_from;
   // An opening balance printed so that it reads as no amount, taken from the summary instead.
   std::optional<std::string> unreadable_opening;
 };
@@ -327,6 +413,20 @@ struct Balances {
 // The text after any leading dates, lower-cased: in-table balance rows print a date first.
 std::string undated_lower(const std::vector<Token>& tokens, std::size_t dated_tokens) {
   return text::to_lower_letters(join_tokens(tokens, dated_tokens, tokens.size()));
+}
+
+// Words that name a figure of their own: a balance's label, or the label of a figure that is no
+// balance ("Minimum Payment Due"). A value after or under such words is theirs.
+bool names_a_figure(std::string_view lower) {
+  std::size_t length = 0;
+  return vocabulary::is_not_balance_label(lower) ||
+         vocabulary::is_opening_balance_label(lower, length) ||
+         vocabulary::is_closing_balance_label(lower, length);
+}
+
+// Whether the words [begin, end) of a line name a figure of their own.
+bool words_name_a_figure(const std::vector<Token>& tokens, std::size_t begin, std::size_t end) {
+  return begin < end && names_a_figure(text::to_lower_letters(join_tokens(tokens, begin, end)));
 }
 
 // What may follow a label whose value is printed elsewhere: punctuation, or the currency in
@@ -340,61 +440,96 @@ bool is_label_only(std::string_view rest) {
 }
 
 // The first amount at or after token `begin`, with a detached sign or currency joined.
-std::optional<int64_t> first_money_from(const std::vector<Token>& tokens, std::size_t begin) {
+std::optional<Money> first_money_from(const std::vector<Token>& tokens, std::size_t begin) {
   for (std::size_t i = begin; i < tokens.size(); ++i) {
     if (i + 1 < tokens.size() && is_detached_prefix(tokens[i].text)) {
-      if (std::optional<Money> joined = money_ending_at(tokens, i + 1)) {
-        return joined->value.cents;
-      }
+      if (std::optional<Money> joined = money_ending_at(tokens, i + 1)) return joined;
     }
     // "Balance as on 16 Apr 2018 :75,222.71" glues the label's colon to its value.
     std::string_view word = tokens[i].text;
     if (word.size() > 1 && word.front() == ':') word.remove_prefix(1);
-    if (std::optional<ParsedAmount> amount = money_word(word)) return amount->cents;
+    if (std::optional<ParsedAmount> amount = money_word(word)) {
+      return Money{*amount, tokens[i].x, tokens[i].x_end, i, false, i};
+    }
   }
   return std::nullopt;
 }
 
 // The amount of a line that holds one amount and nothing else.
-std::optional<int64_t> lone_amount(const StatementLine& line) {
+std::optional<Found> lone_amount(const StatementLine& line) {
   const std::vector<Token> tokens = tokens_of(line);
   const TrailingMoney all = trailing_money(tokens, 0);
   if (all.text_end != 0 || all.amounts.size() != 1) return std::nullopt;
-  return all.amounts[0].value.cents;
+  return found_on(line, tokens, all.amounts[0]);
 }
 
 // Widest distance between a label's centre and the centre of the value printed under it.
 constexpr double kValueBelowReach = 80;
 
-// The amount on line `below` nearest under the extent [x, x_end], within reach.
-std::optional<int64_t> amount_under(const StatementLine& below, double x, double x_end) {
+// The amount on line `below` nearest under the extent [x, x_end], within reach; an amount after
+// words that name a figure of their own ("Minimum Payment Due $25.00") is theirs.
+std::optional<Found> amount_under(const StatementLine& below, double x, double x_end) {
   const std::vector<Token> tokens = tokens_of(below);
-  std::optional<int64_t> best;
+  std::optional<Money> best;
   double best_distance = std::max(kValueBelowReach, x_end - x);
+  std::size_t words_from = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::optional<Money> money = money_ending_at(tokens, i);
     if (!money) continue;
+    const bool theirs = words_name_a_figure(tokens, words_from, money->first_token);
+    words_from = i + 1;
+    if (theirs) continue;
     const double distance = std::abs((money->x + money->x_end) / 2 - (x + x_end) / 2);
     if (distance <= best_distance) {
-      best = money->value.cents;
+      best = money;
       best_distance = distance;
     }
   }
-  return best;
+  if (!best) return std::nullopt;
+  return found_on(below, tokens, *best);
+}
+
+// Whether a line prints, over the extent [x, x_end], words that name a figure of their own.
+bool names_a_figure_over(const StatementLine& line, double x, double x_end) {
+  return std::any_of(line.cells.begin(), line.cells.end(), [&](const LineCell& cell) {
+    return cell.x <= x_end && x <= cell.x_end && names_a_figure(text::to_lower_letters(cell.text));
+  });
+}
+
+// Whether the cell of `line` nearest to an amount printed at [x0, x1] stands over [x, x_end]:
+// in a row of labels, a value belongs to the label nearest it.
+bool nearest_cell_over(const StatementLine& line, double x0, double x1, double x, double x_end) {
+  const LineCell* nearest = nullptr;
+  double nearest_distance = 0;
+  for (const LineCell& cell : line.cells) {
+    const double distance = std::abs((cell.x + cell.x_end) / 2 - (x0 + x1) / 2);
+    if (!nearest || distance < nearest_distance) {
+      nearest = &cell;
+      nearest_distance = distance;
+    }
+  }
+  return nearest && nearest->x <= x_end && x <= nearest->x_end;
 }
 
 // The value printed under a label: the amount nearest below it on the next line of the page,
 // or on the line after when a formula's operators ("+ + - =") or another row of the summary
-// stand between.
-std::optional<int64_t> value_below(const std::vector<StatementLine>& lines, std::size_t index,
-                                   double x, double x_end) {
+// stand between; never past a label of another figure standing under it.
+std::optional<Found> value_below(const std::vector<StatementLine>& lines, std::size_t index,
+                                 double x, double x_end) {
   for (std::size_t below = index + 1; below <= index + 2 && below < lines.size(); ++below) {
     if (lines[below].page != lines[index].page) break;
-    if (std::optional<int64_t> value = amount_under(lines[below], x, x_end)) return value;
+    if (std::optional<Found> value = amount_under(lines[below], x, x_end)) return value;
+    if (names_a_figure_over(lines[below], x, x_end)) return std::nullopt;
   }
-  // A line of one amount belongs to the label above it wherever it stands.
+  // A line of one amount belongs to the label above it wherever it stands, unless another
+  // label of the same line stands nearer to it.
   if (index + 1 < lines.size() && lines[index + 1].page == lines[index].page) {
-    return lone_amount(lines[index + 1]);
+    const std::vector<Token> tokens = tokens_of(lines[index + 1]);
+    const TrailingMoney all = trailing_money(tokens, 0);
+    if (all.text_end != 0 || all.amounts.size() != 1) return std::nullopt;
+    const Money& lone = all.amounts[0];
+    if (!nearest_cell_over(lines[index], lone.x, lone.x_end, x, x_end)) return std::nullopt;
+    return found_on(lines[index + 1], tokens, lone);
   }
   return std::nullopt;
 }
@@ -412,17 +547,17 @@ std::size_t leading_date_tokens(const std::vector<Token>& tokens,
 // Text in reading order prints a summary as a list of labels, one per line, followed by the
 // list of their values, one per line: the m values after the labels belong, in order, to the
 // last m lines without amounts before them.
-std::optional<int64_t> value_in_list(const std::vector<StatementLine>& lines, std::size_t index) {
+std::optional<Found> value_in_list(const std::vector<StatementLine>& lines, std::size_t index) {
   std::size_t labels_end = index + 1;
   while (labels_end < lines.size() && lines[labels_end].page == lines[index].page &&
          !has_money(lines[labels_end])) {
     ++labels_end;
   }
-  std::vector<int64_t> values;
+  std::vector<Found> values;
   for (std::size_t i = labels_end; i < lines.size() && lines[i].page == lines[index].page; ++i) {
-    const std::optional<int64_t> value = lone_amount(lines[i]);
+    std::optional<Found> value = lone_amount(lines[i]);
     if (!value) break;
-    values.push_back(*value);
+    values.push_back(std::move(*value));
   }
   const std::size_t from_end = labels_end - 1 - index;
   if (from_end >= values.size()) return std::nullopt;
@@ -430,16 +565,22 @@ std::optional<int64_t> value_in_list(const std::vector<StatementLine>& lines, st
 }
 
 // One label with its value: beside it on its line, under it on the next line, or in the list
-// of values after a list of labels.
-std::optional<int64_t> label_value(const std::vector<StatementLine>& lines, std::size_t index,
-                                   const std::vector<Token>& tokens, std::size_t label_end,
-                                   std::string_view rest) {
-  if (std::optional<int64_t> beside = first_money_from(tokens, label_end)) return beside;
+// of values after a list of labels. The label's words start at `label_start` and end at
+// `label_end`; `rest` is the lower-cased text after them.
+std::optional<Found> label_value(const std::vector<StatementLine>& lines, std::size_t index,
+                                 const std::vector<Token>& tokens, std::size_t label_start,
+                                 std::size_t label_end, std::string_view rest) {
+  if (std::optional<Money> beside = first_money_from(tokens, label_end)) {
+    if (words_name_a_figure(tokens, label_end, beside->first_token)) return std::nullopt;
+    return found_on(lines[index], tokens, *beside);
+  }
   if (!is_label_only(rest)) return std::nullopt;
-  if (std::optional<int64_t> below =
-          value_below(lines, index, tokens.front().x, tokens.back().x_end)) {
+  if (std::optional<Found> below =
+          value_below(lines, index, tokens[label_start].x, tokens.back().x_end)) {
     return below;
   }
+  // A list holds one label a line; a label among others of its line is none of a list's.
+  if (lines[index].cells.size() != 1) return std::nullopt;
   return value_in_list(lines, index);
 }
 
@@ -458,12 +599,13 @@ bool is_operator(std::string_view token) {
 }
 
 // The magnitudes of the amounts of a line, left to right, operators aside.
-std::vector<int64_t> operand_amounts(const std::vector<Token>& tokens) {
-  std::vector<int64_t> amounts;
-  for (const Token& token : tokens) {
-    if (is_operator(token.text)) continue;
-    if (const std::optional<ParsedAmount> amount = parse_amount(token.text)) {
-      amounts.push_back(std::llabs(amount->cents));
+std::vector<Found> operand_amounts(const StatementLine& line) {
+  const std::vector<Token> tokens = tokens_of(line);
+  std::vector<Found> amounts;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (is_operator(tokens[i].text)) continue;
+    if (const std::optional<ParsedAmount> amount = parse_amount(tokens[i].text)) {
+      amounts.push_back({std::llabs(amount->cents), printed_on(line, token_place(tokens[i]))});
     }
   }
   return amounts;
@@ -489,20 +631,23 @@ bool read_formula(const std::vector<StatementLine>& lines, std::size_t index, Ba
   if (!vocabulary::is_opening_balance_label(text::to_lower_letters(terms.front()), length)) {
     return false;
   }
-  std::vector<int64_t> values = operand_amounts(tokens);
+  std::vector<Found> values = operand_amounts(lines[index]);
   if (values.size() != terms.size() && index + 1 < lines.size() &&
       lines[index + 1].page == lines[index].page) {
-    values = operand_amounts(tokens_of(lines[index + 1]));
+    values = operand_amounts(lines[index + 1]);
   }
   if (values.size() != terms.size()) return false;
   if (balances.opening || balances.closing) return true;
-  balances.opening = values.front();
-  balances.closing = values.back();
-  std::optional<int64_t> sum = values.front();
+  balances.opening = printed_balance(values.front());
+  balances.closing = printed_balance(values.back());
+  std::optional<int64_t> sum = values.front().cents;
+  balances.terms_from = {values.front().source};
   std::size_t term = 1;
   for (const Token& token : tokens) {
     if (token.text == "=") break;
-    if (is_operator(token.text)) sum = add_term(sum, token.text == "+" ? +1 : -1, values[term++]);
+    if (!is_operator(token.text)) continue;
+    balances.terms_from.push_back(values[term].source);
+    sum = add_term(sum, token.text == "+" ? +1 : -1, values[term++].cents);
   }
   balances.closing_from_terms = sum;
   return true;
@@ -608,10 +753,12 @@ std::optional<std::string> unreadable_amount(const std::vector<Token>& tokens, s
 
 // The opening balance a summary list makes of the closing one and the terms printed between
 // them; none unless every line between is one term with its amount.
-std::optional<int64_t> opening_from_list(const std::vector<StatementLine>& lines, std::size_t first,
-                                         std::size_t end, int64_t closing, bool card) {
+std::optional<Balance> opening_from_list(const std::vector<StatementLine>& lines, std::size_t first,
+                                         std::size_t end, const Balance& closing, bool card) {
   if (first >= end) return std::nullopt;
-  std::optional<int64_t> opening = closing;
+  std::optional<int64_t> opening = closing.cents;
+  std::vector<PrintedSource> from;
+  if (closing.source.printed) from.push_back(*closing.source.printed);
   for (std::size_t i = first; i < end; ++i) {
     const std::vector<Token> tokens = tokens_of(lines[i]);
     const TrailingMoney money = trailing_money(tokens, 0);
@@ -621,8 +768,19 @@ std::optional<int64_t> opening_from_list(const std::vector<StatementLine>& lines
     if (!sign) return std::nullopt;
     const int64_t value = money.amounts.front().value.cents;
     opening = add_term(opening, -*sign, value < 0 ? -value : value);
+    from.push_back(found_on(lines[i], tokens, money.amounts.front()).source);
   }
-  return opening;
+  if (!opening) return std::nullopt;
+  return derived_balance(*opening, "closing balance less the summary's terms", std::move(from));
+}
+
+// A label of a stacked summary that names its closing balance: a closing balance's label, or
+// what a card statement calls what is owed ("Total Dues"), never a figure that is no balance.
+bool names_stacked_closing(std::string_view lower) {
+  std::size_t length = 0;
+  if (vocabulary::is_closing_balance_label(lower, length)) return true;
+  return vocabulary::starts_with_any(vocabulary::kCardStatementWords, lower) &&
+         !vocabulary::is_not_balance_label(lower);
 }
 
 // "Opening Balance | Payment/Credits | Purchase/Debits | Finance Charges | Total Dues", each
@@ -632,29 +790,34 @@ bool read_stacked_summary(const std::vector<StatementLine>& lines, std::size_t i
   std::size_t values_line = 0;
   const std::vector<StackedLabel> labels = stacked_labels(lines, index, values_line);
   if (labels.empty()) return false;
-  std::optional<int64_t> opening;
-  std::optional<int64_t> closing;
+  std::optional<Found> opening;
+  std::optional<Found> closing;
   std::optional<int64_t> terms = 0;
+  std::vector<PrintedSource> terms_from;
   bool any_term = false;
   for (const StackedLabel& label : labels) {
-    const std::optional<int64_t> value = amount_under(lines[values_line], label.x, label.x_end);
+    const std::optional<Found> value = amount_under(lines[values_line], label.x, label.x_end);
     if (!value) continue;
     const std::string lower = text::to_lower_letters(label.text);
     std::size_t length = 0;
     if (vocabulary::is_opening_balance_label(lower, length)) {
       opening = value;
-    } else if (vocabulary::is_closing_balance_label(lower, length) ||
-               vocabulary::starts_with_any(vocabulary::kCardStatementWords, lower)) {
+    } else if (names_stacked_closing(lower)) {
       if (!closing) closing = value;
     } else if (const std::optional<int> sign = summary_term_sign(lower, card)) {
-      terms = add_term(terms, *sign, *value);
+      terms = add_term(terms, *sign, value->cents);
+      terms_from.push_back(value->source);
       any_term = true;
     }
   }
   if (!opening || !closing || balances.opening || balances.closing) return false;
-  balances.opening = opening;
-  balances.closing = closing;
-  if (any_term && terms) balances.closing_from_terms = add_term(opening, +1, *terms);
+  balances.opening = printed_balance(*opening);
+  balances.closing = printed_balance(*closing);
+  if (any_term && terms) {
+    balances.closing_from_terms = add_term(opening->cents, +1, *terms);
+    balances.terms_from = {opening->source};
+    balances.terms_from.insert(balances.terms_from.end(), terms_from.begin(), terms_from.end());
+  }
   return true;
 }
 
@@ -662,24 +825,35 @@ bool read_stacked_summary(const std::vector<StatementLine>& lines, std::size_t i
 // ending balance, and the statement says so.
 std::optional<std::string> use_exact_total(Balances& balances) {
   if (!balances.closing || !balances.closing_from_terms) return std::nullopt;
-  const int64_t printed = *balances.closing;
+  const int64_t printed = balances.closing->cents;
   const int64_t exact = *balances.closing_from_terms;
   const std::optional<int64_t> off = add_term(exact, -1, printed);
   if (printed % 100 != 0 || !off || *off == 0 || *off <= -100 || *off >= 100) return std::nullopt;
-  balances.closing = exact;
+  balances.closing =
+      derived_balance(exact, "sum of the summary's exact terms", balances.terms_from);
   return "The summary prints its total rounded to whole units (" + format_cents(printed) +
          "); the ending balance " + format_cents(exact) + " is the sum of its terms.";
 }
+
+// What reading a balance's label found: whether it settled the label (a value taken, or the
+// balance already known), and the token after what it read.
+struct LabelRead {
+  bool settled = false;
+  std::size_t next = 0;
+};
 
 Balances find_balances(const std::vector<StatementLine>& lines,
                        const std::optional<StatementPeriod>& period, int32_t year, bool card) {
   Balances balances;
   std::optional<std::size_t> unreadable_opening_line;
   std::optional<std::size_t> closing_line;
-  auto take = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t dated) {
-    const std::string lower = undated_lower(tokens, dated);
+  // The balance whose label starts at token `at` of line `i`; none when no label starts there.
+  // `extent_from` is the token where the label's printed extent starts (a date before it).
+  auto take = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t at,
+                  std::size_t extent_from) -> std::optional<LabelRead> {
+    const std::string lower = undated_lower(tokens, at);
     std::size_t length = 0;
-    std::optional<int64_t>* target = nullptr;
+    std::optional<Balance>* target = nullptr;
     if (vocabulary::is_opening_balance_label(lower, length)) {
       target = &balances.opening;
     } else if (vocabulary::is_closing_balance_label(lower, length)) {
@@ -687,19 +861,45 @@ Balances find_balances(const std::vector<StatementLine>& lines,
     } else if (vocabulary::is_balance_on_date_label(lower, length)) {
       target = balances.opening ? &balances.closing : &balances.opening;
     }
-    if (!target || target->has_value()) return target != nullptr;
+    if (!target) return std::nullopt;
     const std::string_view label = std::string_view(lower).substr(0, length);
-    const std::size_t label_end = dated + word_count(label);
-    *target = label_value(lines, i, tokens, label_end, std::string_view(lower).substr(length));
-    if (*target && vocabulary::contains_any(vocabulary::kDebitBalanceWords, label)) {
-      **target = -**target;  // an overdraft
+    const std::size_t label_end = at + word_count(label);
+    if (target->has_value()) return LabelRead{true, label_end};
+    std::optional<Found> value = label_value(lines, i, tokens, extent_from, label_end,
+                                             std::string_view(lower).substr(length));
+    if (!value) {
+      if (target == &balances.opening && !balances.unreadable_opening) {
+        balances.unreadable_opening = unreadable_amount(tokens, label_end);
+        if (balances.unreadable_opening) unreadable_opening_line = i;
+      }
+      return LabelRead{false, label_end};
     }
-    if (*target && target == &balances.closing) closing_line = i;
-    if (!*target && target == &balances.opening && !balances.unreadable_opening) {
-      balances.unreadable_opening = unreadable_amount(tokens, label_end);
-      if (balances.unreadable_opening) unreadable_opening_line = i;
+    if (vocabulary::contains_any(vocabulary::kDebitBalanceWords, label)) {
+      value->cents = -value->cents;  // an overdraft
     }
-    return target->has_value();
+    *target = printed_balance(*value);
+    if (target == &balances.closing) closing_line = i;
+    // The token after the value when it stood beside the label; the rest of the line otherwise.
+    std::size_t next = tokens.size();
+    if (std::optional<Money> beside = first_money_from(tokens, label_end)) {
+      next = beside->last_token + 1;
+    }
+    return LabelRead{true, next};
+  };
+  // The balance labelled at token `at`, and after its value those labelled further on the same
+  // line ("Opening balance $2,410.55 Closing balance $4,755.46"): whether the first was settled.
+  auto take_line = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t at) {
+    const std::optional<LabelRead> read = take(i, tokens, at, 0);
+    if (!read || !read->settled) return false;
+    for (std::size_t next = read->next; next < tokens.size();) {
+      std::optional<LabelRead> later;
+      std::size_t start = next;
+      while (start < tokens.size() && !(later = take(i, tokens, start, start)))
+        ++start;
+      if (!later || !later->settled) break;
+      next = std::max(later->next, start + 1);
+    }
+    return true;
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::vector<Token> tokens = tokens_of(lines[i]);
@@ -707,13 +907,13 @@ Balances find_balances(const std::vector<StatementLine>& lines,
     if (read_formula(lines, i, balances) || read_stacked_summary(lines, i, card, balances)) {
       continue;
     }
-    if (take(i, tokens, leading_date_tokens(tokens, period, year))) continue;
+    if (take_line(i, tokens, leading_date_tokens(tokens, period, year))) continue;
     if (lines[i].cells.size() < 2) continue;
     // A label may open a later cell of its line, its value after it ("Ref : 006 | Solde ...").
     if (has_money(lines[i])) {
       for (std::size_t cell = 1; cell < lines[i].cells.size(); ++cell) {
         const StatementLine rest = from_cell(lines[i], cell);
-        if (take(i, tokens_of(rest), 0)) break;
+        if (take_line(i, tokens_of(rest), 0)) break;
       }
       continue;
     }
@@ -723,7 +923,7 @@ Balances find_balances(const std::vector<StatementLine>& lines,
       one.cells = {cell};
       one.page = lines[i].page;
       const std::vector<Token> cell_tokens = tokens_of(one);
-      if (!cell_tokens.empty()) take(i, cell_tokens, 0);
+      if (!cell_tokens.empty()) take(i, cell_tokens, 0, 0);
     }
   }
   if (!balances.opening && balances.closing && unreadable_opening_line && closing_line) {
@@ -732,6 +932,70 @@ Balances find_balances(const std::vector<StatementLine>& lines,
   }
   if (!balances.opening) balances.unreadable_opening.reset();
   return balances;
+}
+
+// --- Totals of the rows ------------------------------------------------------------------------
+
+// A label as printed before its value, without the colon or the currency in parentheses that
+// may close it ("Total credits:", "Payments (Rs.)").
+std::string_view bare_label(std::string_view lower) {
+  lower = text::trim(lower);
+  if (lower.ends_with(')')) {
+    const std::size_t open = lower.rfind(" (");
+    if (open != std::string_view::npos) lower = text::trim(lower.substr(0, open));
+  }
+  while (!lower.empty() && (lower.back() == ':' || lower.back() == '=')) {
+    lower = text::trim(lower.substr(0, lower.size() - 1));
+  }
+  return lower;
+}
+
+std::optional<PrintedTotalKind> total_kind_of(std::string_view label, bool card) {
+  const std::span<const vocabulary::TotalLabel> labels =
+      card ? std::span<const vocabulary::TotalLabel>(vocabulary::kCardTotalLabels)
+           : std::span<const vocabulary::TotalLabel>(vocabulary::kAccountTotalLabels);
+  for (const vocabulary::TotalLabel& total : labels) {
+    if (total.label == label) return total.kind;
+  }
+  return std::nullopt;
+}
+
+// The totals of its rows a statement prints in the lines [first, end): a label that names all
+// of the rows' credits, all of their debits or the number of rows, its value beside it.
+std::vector<PrintedTotal> printed_totals(const std::vector<StatementLine>& lines, std::size_t first,
+                                         std::size_t end, bool card) {
+  std::vector<PrintedTotal> totals;
+  for (std::size_t i = first; i < end && i < lines.size(); ++i) {
+    const std::vector<Token> tokens = tokens_of(lines[i]);
+    // Every label starts with a letter; rows start with their dates.
+    if (tokens.size() < 2 || text::is_ascii_digit(tokens.front().text.front())) continue;
+    const TrailingMoney money = trailing_money(tokens, 0);
+    if (!money.amounts.empty() && money.text_end > 0) {
+      std::string printed = join_tokens(tokens, 0, money.text_end);
+      const std::optional<PrintedTotalKind> kind =
+          total_kind_of(bare_label(text::to_lower_letters(printed)), card);
+      if (kind) {
+        const Money& value = money.amounts.back();
+        const int64_t cents = value.value.cents;
+        totals.push_back({*kind, cents < 0 ? -cents : cents, std::move(printed),
+                          found_on(lines[i], tokens, value).source});
+        continue;
+      }
+    }
+    const std::string_view count_word = tokens.back().text;
+    if (!text::all_ascii_digits(count_word)) continue;
+    std::string printed = join_tokens(tokens, 0, tokens.size() - 1);
+    const std::string lower = text::to_lower_letters(printed);
+    if (std::find(std::begin(vocabulary::kRowCountLabels), std::end(vocabulary::kRowCountLabels),
+                  bare_label(lower)) == std::end(vocabulary::kRowCountLabels)) {
+      continue;
+    }
+    if (const std::optional<int64_t> count = text::parse_digits<int64_t>(count_word)) {
+      totals.push_back({PrintedTotalKind::kCount, *count, std::move(printed),
+                        printed_on(lines[i], token_place(tokens.back()))});
+    }
+  }
+  return totals;
 }
 
 // --- Tables by their header rows ---------------------------------------------------------------
@@ -878,6 +1142,9 @@ struct RecordMoney {
   std::optional<ParsedAmount> amount;  // signed as printed, or by its section
   bool amount_by_marker = false;       // the amount's sign is a "CR" or "DR"
   std::optional<int64_t> balance;
+  SourceBox amount_box;  // where the amount the row moves was printed
+  bool amount_box_moves = false;
+  SourceBox balance_box;
   bool any() const { return credit || debit || amount || balance; }
 };
 
@@ -886,8 +1153,16 @@ bool moves_no_money(const RecordMoney& money) {
          (!money.amount || money.amount->cents == 0) && !money.balance;
 }
 
-void assign(RecordMoney& money, LayoutRole role, const Money& printed) {
+void assign(RecordMoney& money, LayoutRole role, const Money& printed, const SourceBox& box) {
   const ParsedAmount& value = printed.value;
+  // The amount the row moves was printed where its non-zero amount stands ("0.00 | 1,200.00").
+  const bool moves = value.cents != 0;
+  if ((role == LayoutRole::kCredit || role == LayoutRole::kDebit || role == LayoutRole::kAmount) &&
+      (!is_placed(money.amount_box) || (moves && !money.amount_box_moves))) {
+    money.amount_box = box;
+    money.amount_box_moves = moves;
+  }
+  if (role == LayoutRole::kBalance) money.balance_box = box;
   switch (role) {
     case LayoutRole::kCredit:
       money.credit = money.credit.value_or(0) + std::llabs(value.cents);
@@ -932,13 +1207,17 @@ const Column* nearest_column(const Table& table, const Money& money) {
 // Positioned tables map each amount to the column above it. Otherwise the amounts ending the
 // line fill the header's money columns from the right; with fewer amounts than columns a
 // trailing balance column still takes the last one.
-RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts) {
+RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts,
+                          const std::vector<Token>& tokens) {
+  const auto put = [&tokens](RecordMoney& to, LayoutRole role, const Money& printed) {
+    assign(to, role, printed, money_place(tokens, printed));
+  };
   RecordMoney money;
   if (amounts.empty() || table.money_columns.empty()) return money;
   if (table.positioned) {
     for (const Money& amount : amounts) {
       if (const Column* column = nearest_column(table, amount)) {
-        assign(money, column->role, amount);
+        put(money, column->role, amount);
       }
     }
     return money;
@@ -947,14 +1226,14 @@ RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts)
   const std::size_t n = amounts.size();
   if (n >= columns.size()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      assign(money, columns[i].role, amounts[n - columns.size() + i]);
+      put(money, columns[i].role, amounts[n - columns.size() + i]);
     }
     return money;
   }
   std::size_t usable = columns.size();
   std::size_t taken = n;
   if (columns.back().role == LayoutRole::kBalance && n >= 2) {
-    assign(money, LayoutRole::kBalance, amounts.back());
+    put(money, LayoutRole::kBalance, amounts.back());
     --usable;
     --taken;
   }
@@ -962,7 +1241,7 @@ RecordMoney resolve_money(const Table& table, const std::vector<Money>& amounts)
   for (std::size_t i = 0; i < taken && i < usable; ++i) {
     const LayoutRole role = columns[i].role;
     const bool sided = role != LayoutRole::kDebit && role != LayoutRole::kCredit;
-    assign(money, sided ? role : LayoutRole::kAmount, amounts[i]);
+    put(money, sided ? role : LayoutRole::kAmount, amounts[i]);
   }
   return money;
 }
@@ -977,6 +1256,7 @@ struct Record {
   RecordMoney money;
   uint32_t continuation_lines = 0;
   bool carried_date = false;  // printed without a date under a record of the same day
+  SourceBox line_box;         // the lines it was read from, on its page
 };
 
 constexpr uint32_t kMaxContinuationLines = 4;
@@ -992,12 +1272,44 @@ struct AccountLines {
   std::size_t end = 0;
 };
 
+// Where a row's running balance was printed; the row is known by its page and line.
+struct RunningBalanceSource {
+  uint32_t page = 0;
+  uint32_t line_index = 0;
+  PrintedSource source;
+};
+
 struct ReadRecords {
   std::vector<Transaction> transactions;  // the chosen account's
+  std::vector<RunningBalanceSource> running_balances;
+  bool table_found = false;  // a header of a table of transactions
   uint32_t dated_lines_without_amount = 0;
   std::vector<std::pair<uint32_t, uint32_t>> no_such_day;  // page and line of each such row
   std::vector<AccountLines> accounts;                      // every account the file holds, in order
 };
+
+// Words a balance's row may print beside its label: connecting words, punctuation, a currency
+// in parentheses, and the words of balance labels ("Opening Balance Brought Forward").
+bool is_balance_row_word(std::string_view lower_word) {
+  static constexpr std::string_view kConnectors[] = {
+      "on", "as", "of", "at", "au", "le", "du", "\xD0\xBD\xD0\xB0" /* на */, ":", "-", "="};
+  if (std::find(std::begin(kConnectors), std::end(kConnectors), lower_word) !=
+      std::end(kConnectors)) {
+    return true;
+  }
+  if (lower_word.size() > 2 && lower_word.front() == '(' && lower_word.back() == ')') return true;
+  for (const std::span<const std::string_view> labels :
+       {std::span<const std::string_view>(vocabulary::kOpeningBalanceLabels),
+        std::span<const std::string_view>(vocabulary::kClosingBalanceLabels),
+        std::span<const std::string_view>(vocabulary::kInterimBalanceLabels)}) {
+    for (std::string_view label : labels) {
+      for (std::string_view word : text::split_whitespace(label)) {
+        if (word == lower_word) return true;
+      }
+    }
+  }
+  return false;
+}
 
 class RecordPass {
  public:
@@ -1022,6 +1334,8 @@ class RecordPass {
         table_ = std::move(header);
         table_->skipped = table_->skipped || skip_next_table_;
         skip_next_table_ = false;
+        read_.table_found = read_.table_found || !table_->skipped;
+        rows_since_title_ = {};
         continue;
       }
       // Repeated lines are furniture, except dated rows with amounts that happen to repeat at
@@ -1097,16 +1411,19 @@ class RecordPass {
     const std::optional<RowDateRead> dates = leading_dates(tokens, period_, default_year_);
     const std::string lower = undated_lower(tokens, dates ? dates->tokens : 0);
     std::size_t label_length = 0;
-    if (vocabulary::is_opening_balance_label(lower, label_length)) {
+    if (vocabulary::is_opening_balance_label(lower, label_length) &&
+        is_balance_row(tokens, dates, label_length)) {
       finish();
       if (rows_in_account_ == 0) opening_in_account_ = true;
       return;
     }
-    if (vocabulary::starts_with_any(vocabulary::kInterimBalanceLabels, lower)) {
+    if (vocabulary::starts_with_any(vocabulary::kInterimBalanceLabels, lower) &&
+        is_balance_row(tokens, dates, vocabulary::kInterimBalanceLabels[0].size())) {
       finish();  // a page's running balance carried over to the next, no row
       return;
     }
-    if (vocabulary::is_closing_balance_label(lower, label_length)) {
+    if (vocabulary::is_closing_balance_label(lower, label_length) &&
+        is_balance_row(tokens, dates, label_length)) {
       finish();
       // A closing row inside a table ends its account; another one may follow.
       account_closed_ = dates.has_value() && rows_in_account_ > 0;
@@ -1133,10 +1450,36 @@ class RecordPass {
     continue_record(line, tokens);
   }
 
+  // A dated line with an amount, its date first or in the table's date column: a record,
+  // whatever page furniture its words resemble ("MEMBER FDIC", "Page 2 of 3").
   bool is_dated_row(const StatementLine& line) const {
     const std::vector<Token> tokens = tokens_of(line);
-    const std::optional<RowDateRead> dates = leading_dates(tokens, period_, default_year_);
-    return dates && !trailing_money(tokens, dates->tokens).amounts.empty();
+    if (const std::optional<RowDateRead> dates = leading_dates(tokens, period_, default_year_)) {
+      return !trailing_money(tokens, dates->tokens).amounts.empty();
+    }
+    return table_ && !table_->skipped && date_in_column(tokens) &&
+           !trailing_money(tokens, 0).amounts.empty();
+  }
+
+  // A line that starts with a balance's label (after any dates) is that balance's row when
+  // undated, or when its description is the label alone, with nothing but dates, connecting
+  // words and words of balance labels beside it ("07/31 Ending balance on 7/31",
+  // "Jan 1 Opening Balance Brought Forward"). A dated line that says more is a record
+  // ("01/05 Beginning balance adjustment -10.00"). `label_length` is the label's length in
+  // bytes after the dates.
+  bool is_balance_row(const std::vector<Token>& tokens, const std::optional<RowDateRead>& dates,
+                      std::size_t label_length) const {
+    if (!dates) return true;
+    const std::size_t end = row_money(tokens, dates->tokens).text_end;
+    const std::string description = text::to_lower_letters(join_tokens(tokens, dates->tokens, end));
+    const std::string_view rest =
+        std::string_view(description).substr(std::min(label_length, description.size()));
+    for (std::string_view word : text::split_whitespace(rest)) {
+      if (!is_balance_row_word(word) && !parse_row_date(word, period_, default_year_)) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // A title line without amounts: a section that signs the amounts under it, or a table that
@@ -1158,6 +1501,7 @@ class RecordPass {
     }
     if (!kind) return false;
     finish();
+    rows_since_title_ = {};
     section_ = std::string(text::trim(line.text));
     // Text in reading order prints section titles apart from their rows, so they sign nothing
     // there: its amounts carry their own signs.
@@ -1198,8 +1542,12 @@ class RecordPass {
     // A dated line without description under a line of description alone: that line, printed
     // above its date, is this row's description, not more of the row before.
     std::string above;
+    SourceBox above_box;
+    uint32_t above_page = 0;
     if (record_ && record_->carried_date && !record_->money.any()) {
       above = std::move(record_->description);
+      above_box = record_->line_box;
+      above_page = record_->page;
       record_.reset();
     }
     finish();
@@ -1208,6 +1556,7 @@ class RecordPass {
     record.page = line.page;
     record.line_index = line.line_index;
     record.date = dates;
+    record.line_box = line_place(line);
     if (date_token && *date_token < money.text_end) {
       record.description = join_tokens(tokens, 0, *date_token);
       const std::string after = join_tokens(tokens, *date_token + 1, money.text_end);
@@ -1218,21 +1567,32 @@ class RecordPass {
     }
     if (record.description.empty()) {
       record.description = std::move(above);
+      if (above_page == record.page) record.line_box = both_places(above_box, record.line_box);
     } else if (!above.empty()) {
-      merge_into_last(above);
+      merge_into_last(above, above_page, above_box);
     }
     record.section = section_;
     record.section_sign = section_sign_;
-    record.money = resolve_money(*table_, money.amounts);
+    record.money = resolve_money(*table_, money.amounts, tokens);
     record_ = std::move(record);
   }
 
-  // Lines without money after a complete record were more of its description after all.
-  void merge_into_last(const std::string& description) {
-    if (read_.transactions.empty() || description.empty()) return;
+  // Lines without money after a complete record were more of its description after all; on
+  // the record's page, its printed lines take them in.
+  void merge_into_last(const std::string& description, uint32_t page, const SourceBox& box) {
+    if (!last_is_wanted_ || read_.transactions.empty() || description.empty()) return;
     Transaction& last = read_.transactions.back();
     last.description += ' ' + description;
     last.payee = payee_from_description(last.description);
+    if (last.source && last.source->page == page) {
+      last.source->line = both_places(last.source->line, box);
+    }
+  }
+
+  // The record takes in the printed line it read more of.
+  void take_in(const StatementLine& line) {
+    if (line.page == record_->page)
+      record_->line_box = both_places(record_->line_box, line_place(line));
   }
 
   // A line under a record: its amounts when the dated line had none, and more description.
@@ -1243,6 +1603,7 @@ class RecordPass {
         if (record_->money.amount && !record_->money.amount->sign_marked) {
           record_->money.amount = with_marker(*record_->money.amount, *marker);
           record_->money.amount_by_marker = true;
+          take_in(line);
         }
         return;
       }
@@ -1265,12 +1626,14 @@ class RecordPass {
       // Zeros in other columns of the dated line ("0.00 0.00"), the row's amount under them.
       if (moves_no_money(record_->money)) record_->money = {};
       if (record_->money.any()) return;  // a subtotal printed under a complete record
-      record_->money = resolve_money(*table_, money.amounts);
+      record_->money = resolve_money(*table_, money.amounts, tokens);
+      take_in(line);
     }
     const std::string more = join_tokens(tokens, 0, money.text_end);
     if (more.empty()) return;
     if (!record_->description.empty()) record_->description += ' ';
     record_->description += more;
+    take_in(line);
   }
 
   // The amounts that end a line and stand in money columns; an amount ending the description
@@ -1319,7 +1682,7 @@ class RecordPass {
     record_.reset();
     const std::optional<int64_t> amount = amount_of(record);
     if (!amount && record.carried_date) {
-      merge_into_last(record.description);
+      merge_into_last(record.description, record.page, record.line_box);
       return;
     }
     if (!amount) {
@@ -1329,8 +1692,11 @@ class RecordPass {
     if (record.money.balance) previous_balance_ = record.money.balance;
     // A row that moves no money (interest charged 0.00) is not a transaction.
     if (*amount == 0 && !record.money.balance) return;
+    if (is_total_of_rows(record, *amount)) return;
+    rows_since_title_.add(*amount);
     ++rows_in_account_;
-    if (!reading_wanted_account()) return;
+    last_is_wanted_ = reading_wanted_account();
+    if (!last_is_wanted_) return;
 
     Transaction tx;
     tx.id = transaction_id(read_.transactions.size() + 1);
@@ -1348,9 +1714,39 @@ class RecordPass {
     tx.direction = direction_of(tx.amount_cents);
     tx.running_balance_cents = record.money.balance;
     tx.source_file = std::string(file_name_);
+    const SourceBox& amount_box =
+        is_placed(record.money.amount_box) ? record.money.amount_box : record.line_box;
+    tx.source = PrintedSource{record.page, record.line_box, amount_box};
+    if (record.money.balance) {
+      read_.running_balances.push_back(
+          {record.page, record.line_index,
+           PrintedSource{record.page, record.line_box, record.money.balance_box}});
+    }
     if (record.date.no_such_day) read_.no_such_day.emplace_back(tx.page, tx.line_index);
     read_.transactions.push_back(std::move(tx));
   }
+
+  // A dated line that names itself a total ("Total fees 12.50") and prints the sum of the rows
+  // read since its table's header or section title is that total, not a record.
+  bool is_total_of_rows(const Record& record, int64_t amount) const {
+    if (rows_since_title_.count == 0 || std::llabs(amount) != rows_since_title_.magnitudes) {
+      return false;
+    }
+    return vocabulary::starts_with_any(vocabulary::kLayoutTotalStarts,
+                                       text::to_lower_letters(record.description));
+  }
+
+  // The rows read since the last header or section title, and their amounts' magnitudes.
+  struct RowsSince {
+    std::size_t count = 0;
+    int64_t magnitudes = 0;
+    void add(int64_t amount) {
+      ++count;
+      if (__builtin_add_overflow(magnitudes, amount < 0 ? -amount : amount, &magnitudes)) {
+        magnitudes = std::numeric_limits<int64_t>::max();
+      }
+    }
+  };
 
   const std::optional<StatementPeriod>& period_;
   int32_t default_year_;
@@ -1369,6 +1765,8 @@ class RecordPass {
   std::size_t rows_in_account_ = 0;
   bool opening_in_account_ = false;
   bool skip_next_table_ = false;
+  bool last_is_wanted_ = false;  // the last record read was one of the chosen account's
+  RowsSince rows_since_title_;
   ReadRecords read_;
 };
 
@@ -1685,8 +2083,8 @@ void in_holders_terms(Balances& balances, std::vector<Transaction>& transactions
   const auto negate = [](std::optional<int64_t>& cents) {
     if (cents) cents = -*cents;
   };
-  negate(balances.opening);
-  negate(balances.closing);
+  if (balances.opening) balances.opening->cents = -balances.opening->cents;
+  if (balances.closing) balances.closing->cents = -balances.closing->cents;
   for (Transaction& tx : transactions) {
     tx.amount_cents = -tx.amount_cents;
     tx.direction = direction_of(tx.amount_cents);
@@ -1817,6 +2215,40 @@ std::string joined_cents(std::string_view text) {
   return out;
 }
 
+// The last running balance the rows print, as the closing balance of a statement that prints
+// none of its own.
+std::optional<Balance> last_running_balance(const ReadRecords& records) {
+  for (auto tx = records.transactions.rbegin(); tx != records.transactions.rend(); ++tx) {
+    if (!tx->running_balance_cents) continue;
+    std::vector<PrintedSource> from;
+    for (const RunningBalanceSource& printed : records.running_balances) {
+      if (printed.page == tx->page && printed.line_index == tx->line_index) {
+        from.push_back(printed.source);
+      }
+    }
+    return derived_balance(*tx->running_balance_cents, "last running balance of the rows",
+                           std::move(from));
+  }
+  return std::nullopt;
+}
+
+// TODO(careful): the text is shared through parse.h once it is there.
+constexpr std::string_view kQuietPeriodWarning =
+    "No transactions were printed for this period: its opening and closing balances are equal.";
+
+// A period without activity: no table and no row, and both balances printed, in two places,
+// equal.
+bool is_quiet_period(const StatementResult& statement) {
+  const StatementMetadata& m = statement.metadata;
+  if (!statement.transactions.empty() || !m.evidence || m.evidence->table_found) return false;
+  if (!m.beginning_balance_source || !m.ending_balance_source) return false;
+  const std::optional<PrintedSource>& opening = m.beginning_balance_source->printed;
+  const std::optional<PrintedSource>& closing = m.ending_balance_source->printed;
+  if (!opening || !closing) return false;
+  const bool one_place = opening->page == closing->page && opening->amount == closing->amount;
+  return !one_place && m.beginning_balance_cents == m.ending_balance_cents;
+}
+
 }  // namespace
 
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
@@ -1859,6 +2291,14 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   // The first account's balances may stand in a summary above every table; a later account's
   // are printed among its own lines.
   Balances balances;
+  // Totals of the rows count within the account read, when the file holds several.
+  std::vector<PrintedTotal> totals;
+  if (records.accounts.size() < 2) {
+    totals = printed_totals(lines, 0, lines.size(), card);
+  } else if (account <= records.accounts.size()) {
+    const AccountLines& own = records.accounts[account - 1];
+    totals = printed_totals(lines, own.first, own.end, card);
+  }
   if (account == 1) {
     balances = find_balances(lines, facts.period, facts.default_year, card);
   } else if (account <= records.accounts.size()) {
@@ -1879,14 +2319,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   assign_fitids(records.transactions);
 
   // Without a printed closing balance the last printed running balance is the closing one.
-  if (!balances.closing) {
-    for (auto tx = records.transactions.rbegin(); tx != records.transactions.rend(); ++tx) {
-      if (tx->running_balance_cents) {
-        balances.closing = tx->running_balance_cents;
-        break;
-      }
-    }
-  }
+  if (!balances.closing) balances.closing = last_running_balance(records);
 
   StatementResult result;
   StatementMetadata& metadata = result.metadata;
@@ -1910,22 +2343,35 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
     metadata.period_start = first->date;
     metadata.period_end = last->date;
   }
-  metadata.beginning_balance_cents = balances.opening;
-  metadata.ending_balance_cents = balances.closing;
+  if (balances.opening) {
+    metadata.beginning_balance_cents = balances.opening->cents;
+    metadata.beginning_balance_source = std::move(balances.opening->source);
+  }
+  if (balances.closing) {
+    metadata.ending_balance_cents = balances.closing->cents;
+    metadata.ending_balance_source = std::move(balances.closing->source);
+  }
   metadata.page_count = line_set.page_count;
   metadata.filtered_noise_lines = line_set.filtered_noise_lines;
+  metadata.evidence =
+      ReadingEvidence{records.table_found || !records.transactions.empty(), std::move(totals)};
   result.transactions = std::move(records.transactions);
-  if (result.transactions.empty()) result.warnings.emplace_back(kNoTransactionsWarning);
+  if (is_quiet_period(result)) {
+    result.warnings.emplace_back(kQuietPeriodWarning);
+  } else if (result.transactions.empty()) {
+    result.warnings.emplace_back(kNoTransactionsWarning);
+  }
   if (!metadata.beginning_balance_cents || !metadata.ending_balance_cents) {
     result.warnings.emplace_back(kBalancesMissingWarning);
   }
   result.warnings.push_back(reading_warning(day_first, decimal_comma, card));
   if (rounded_total) result.warnings.push_back(*rounded_total);
   if (balances.unreadable_opening) {
-    result.warnings.push_back(
-        "The opening balance is printed as \"" + *balances.unreadable_opening +
-        "\", which is no amount; it was taken as " + format_cents(*balances.opening) +
-        ", the closing balance less the summary's terms.");
+    result.warnings.push_back("The opening balance is printed as \"" +
+                              *balances.unreadable_opening +
+                              "\", which is no amount; it was taken as " +
+                              format_cents(*metadata.beginning_balance_cents) +
+                              ", the closing balance less the summary's terms.");
   }
   for (const Transaction& tx : result.transactions) {
     const std::pair<uint32_t, uint32_t> at{tx.page, tx.line_index};
@@ -1940,8 +2386,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
   if (std::optional<std::string> warning = accounts_warning(records.accounts.size(), account)) {
     result.warnings.push_back(std::move(*warning));
   }
-  result.reconciliation = reconcile(metadata.beginning_balance_cents, metadata.ending_balance_cents,
-                                    result.transactions);
+  result.reconciliation = decide_reconciliation(result);
   return result;
 }
 

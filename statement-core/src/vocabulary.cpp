@@ -156,4 +156,21 @@ bool is_balance_on_date_label(std::string_view lower_text, std::size_t& label_le
   return starts_with_label(kBalanceOnDateLabels, lower_text, label_length);
 }
 
+bool is_not_balance_label(std::string_view lower_text) {
+  const auto word_byte = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (std::string_view label : kNotBalanceLabels) {
+    for (std::size_t at = lower_text.find(label); at != std::string_view::npos;
+         at = lower_text.find(label, at + 1)) {
+      const std::size_t end = at + label.size();
+      if ((at == 0 || !word_byte(lower_text[at - 1])) &&
+          (end == lower_text.size() || !word_byte(lower_text[end]))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace tallyvale::vocabulary

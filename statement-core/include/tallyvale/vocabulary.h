@@ -364,6 +364,97 @@ inline constexpr std::string_view kInterimBalanceLabels[] = {"interim balance"};
 // Words that make a balance label something else ("average ending balance").
 inline constexpr std::string_view kBalanceLabelExclusions[] = {"average", "daily", "minimum"};
 
+// Labels of figures a summary prints beside its balances that are no balance (what is due, a
+// limit, a rate, points), matched as whole words anywhere in a label: their values are never
+// taken as a balance.
+inline constexpr std::string_view kNotBalanceLabels[] = {
+    "minimum payment",
+    "minimum amount",
+    "minimum due",
+    "payment due",
+    "amount due date",
+    "credit limit",
+    "credit line",
+    "available credit",
+    "cash limit",
+    "cash advance limit",
+    "available cash",
+    "past due",
+    "overdue",
+    "reward points",
+    "rewards",
+    "points",
+    "interest rate",
+    "annual percentage rate",
+    "paiement minimum",
+    "montant minimum",
+    "plafond",
+    "cr\xC3\xA9"
+    "dit disponible",
+    "credit disponible",
+    "taux",
+    "taeg",
+    "d\xC3\xA9"
+    "couvert autoris\xC3\xA9",
+    "decouvert autorise",
+    "\xD0\xBC\xD0\xB8\xD0\xBD\xD0\xB8\xD0\xBC\xD0\xB0\xD0\xBB\xD1\x8C\xD0\xBD\xD1\x8B\xD0\xB9 "
+    "\xD0\xBF\xD0\xBB\xD0\xB0\xD1\x82\xD0\xB5\xD0\xB6",  // минимальный платеж
+    "\xD0\xBB\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x82",          // лимит
+    "\xD1\x81\xD1\x82\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0",  // ставка
+    "\xD0\xB1\xD0\xB0\xD0\xBB\xD0\xBB\xD1\x8B",          // баллы
+};
+
+// Labels of the totals a statement prints of its rows, the whole label before the value: each
+// names all of the rows' credits or all of their debits, in the account holder's terms (a
+// card's payments are credits). Totals of one kind of row ("Total checks") are not among them.
+struct TotalLabel {
+  std::string_view label;
+  PrintedTotalKind kind;
+};
+inline constexpr TotalLabel kAccountTotalLabels[] = {
+    {"total credits", PrintedTotalKind::kCredits},
+    {"total deposits", PrintedTotalKind::kCredits},
+    {"total additions", PrintedTotalKind::kCredits},
+    {"total deposits and additions", PrintedTotalKind::kCredits},
+    {"total deposits and other additions", PrintedTotalKind::kCredits},
+    {"total deposits and other credits", PrintedTotalKind::kCredits},
+    {"deposits and additions", PrintedTotalKind::kCredits},
+    {"deposits and other additions", PrintedTotalKind::kCredits},
+    {"deposits and other credits", PrintedTotalKind::kCredits},
+    {"deposits/additions", PrintedTotalKind::kCredits},
+    {"total des cr\xC3\xA9"
+     "dits",
+     PrintedTotalKind::kCredits},
+    {"total des credits", PrintedTotalKind::kCredits},
+    {"total debits", PrintedTotalKind::kDebits},
+    {"total withdrawals", PrintedTotalKind::kDebits},
+    {"total subtractions", PrintedTotalKind::kDebits},
+    {"total withdrawals and subtractions", PrintedTotalKind::kDebits},
+    {"total withdrawals and other debits", PrintedTotalKind::kDebits},
+    {"total withdrawals and other subtractions", PrintedTotalKind::kDebits},
+    {"withdrawals and other debits", PrintedTotalKind::kDebits},
+    {"withdrawals and other subtractions", PrintedTotalKind::kDebits},
+    {"withdrawals/subtractions", PrintedTotalKind::kDebits},
+    {"total des d\xC3\xA9"
+     "bits",
+     PrintedTotalKind::kDebits},
+    {"total des debits", PrintedTotalKind::kDebits},
+};
+inline constexpr TotalLabel kCardTotalLabels[] = {
+    {"total payments and credits", PrintedTotalKind::kCredits},
+    {"total payments and other credits", PrintedTotalKind::kCredits},
+    {"payments and other credits", PrintedTotalKind::kCredits},
+    {"payments and credits", PrintedTotalKind::kCredits},
+    {"payments/credits", PrintedTotalKind::kCredits},
+    {"payment/credits", PrintedTotalKind::kCredits},
+    {"payments, credits", PrintedTotalKind::kCredits},
+    {"payment, credits", PrintedTotalKind::kCredits},
+};
+// Labels of the number of rows a statement prints, followed by a whole number.
+inline constexpr std::string_view kRowCountLabels[] = {"number of transactions",
+                                                       "total number of transactions",
+                                                       "transaction count", "number of entries"};
+
 // Titles of tables that repeat what the transactions already say.
 inline constexpr std::string_view kSkippedTableTitles[] = {
     "daily ending balance", "daily balance", "daily ledger balance", "solde quotidien"};
@@ -423,6 +514,8 @@ std::optional<LayoutRole> layout_role_of(std::string_view lower_word);
 bool is_opening_balance_label(std::string_view lower_text, std::size_t& label_length);
 bool is_closing_balance_label(std::string_view lower_text, std::size_t& label_length);
 bool is_balance_on_date_label(std::string_view lower_text, std::size_t& label_length);
+// A label of kNotBalanceLabels, standing as whole words in `lower_text`.
+bool is_not_balance_label(std::string_view lower_text);
 
 // --- Matching --------------------------------------------------------------------------------
 
