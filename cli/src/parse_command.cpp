@@ -48,7 +48,8 @@ int run_parse(const Args& args) {
   const int status = finish(write_json(statement, style_of(args)));
   if (status != 0) return status;
   const ReconciliationSummary& summary = statement.reconciliation;
-  const bool reconciled = summary.reconciled && !statement.transactions.empty();
+  // The engine's verdict, the one convert, the Watch Folder and the Workbench take.
+  const bool reconciled = summary.reconciled;
   std::cerr << file_name << ": " << (reconciled ? "reconciled" : "needs review") << ", "
             << statement.transactions.size() << " transactions, " << reading.value().engine
             << ", discrepancy " << format_money(summary.discrepancy_cents) << '\n';

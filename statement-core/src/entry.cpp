@@ -27,7 +27,7 @@ Result<std::string> parse_statement_spans(std::string_view spans_json, std::stri
                                           JsonStyle style) {
   Result<std::vector<PageSpan>> spans = read_page_spans(spans_json);
   if (!spans) return Failure{"Invalid PageSpan JSON: " + spans.error()};
-  return serialize(parse_statement(spans.value(), file_name), style);
+  return serialize(without_sources(parse_statement(spans.value(), file_name)), style);
 }
 
 Result<StatementReadingJson> read_statement_spans(std::string_view spans_json,

@@ -141,6 +141,13 @@ void JsonWriter::integer(uint64_t value) {
   out_.append(digits, end);
 }
 
+void JsonWriter::number(double value) {
+  value_starts();
+  std::array<char, 64> buffer{};
+  const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  out_.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
 void JsonWriter::boolean(bool value) {
   value_starts();
   out_ += value ? "true" : "false";

@@ -59,6 +59,49 @@ ContinuityCheck check_continuity(const StatementMetadata& earlier, const Stateme
   };
 }
 
+// Balances of a merge come from two files, whose pages are not one page.
+std::optional<BalanceSource> source_in_file(std::optional<BalanceSource> source,
+                                            const std::string& file_name) {
+  if (source && !source->file) source->file = file_name;
+  return source;
+}
+
+// Printed totals of several statements add up only where each prints one of that kind; a kind
+// some statement leaves out says nothing of the merged rows.
+std::optional<ReadingEvidence> combined_evidence(const std::vector<StatementResult>& statements) {
+  const bool any = std::any_of(statements.begin(), statements.end(),
+                               [](const StatementResult& s) { return s.metadata.evidence; });
+  if (!any) return std::nullopt;
+  ReadingEvidence combined;
+  for (const StatementResult& statement : statements) {
+    combined.table_found = combined.table_found || !statement.metadata.evidence ||
+                           statement.metadata.evidence->table_found;
+  }
+  for (PrintedTotalKind kind :
+       {PrintedTotalKind::kCredits, PrintedTotalKind::kDebits, PrintedTotalKind::kCount}) {
+    std::optional<PrintedTotal> sum;
+    for (const StatementResult& statement : statements) {
+      const std::optional<ReadingEvidence>& evidence = statement.metadata.evidence;
+      if (!evidence) {
+        sum.reset();
+        break;
+      }
+      const auto& totals = evidence->printed_totals;
+      const auto count = std::count_if(totals.begin(), totals.end(),
+                                       [&](const PrintedTotal& t) { return t.kind == kind; });
+      const auto it = std::find_if(totals.begin(), totals.end(),
+                                   [&](const PrintedTotal& t) { return t.kind == kind; });
+      if (count != 1 || (sum && __builtin_add_overflow(sum->value, it->value, &sum->value))) {
+        sum.reset();
+        break;
+      }
+      if (!sum) sum = *it;
+    }
+    if (sum) combined.printed_totals.push_back(std::move(*sum));
+  }
+  return combined;
+}
+
 StatementMetadata combined_metadata(const std::vector<StatementResult>& statements) {
   const StatementMetadata& first = statements.front().metadata;
   const StatementMetadata& last = statements.back().metadata;
@@ -74,11 +117,14 @@ StatementMetadata combined_metadata(const std::vector<StatementResult>& statemen
   m.period_end = last.period_end;
   m.beginning_balance_cents = first.beginning_balance_cents;
   m.ending_balance_cents = last.ending_balance_cents;
+  m.beginning_balance_source = source_in_file(first.beginning_balance_source, first.file_name);
+  m.ending_balance_source = source_in_file(last.ending_balance_source, last.file_name);
   for (const StatementResult& statement : statements) {
     m.page_count = saturating_add(m.page_count, statement.metadata.page_count);
     m.filtered_noise_lines =
         saturating_add(m.filtered_noise_lines, statement.metadata.filtered_noise_lines);
   }
+  m.evidence = combined_evidence(statements);
   return m;
 }
 
@@ -235,8 +281,7 @@ MergeResult merge_statements(std::vector<StatementResult> statements) {
                               " potential overlapping duplicate transaction group(s) detected "
                               "across files.");
   }
-  merged.reconciliation = reconcile(merged.metadata.beginning_balance_cents,
-                                    merged.metadata.ending_balance_cents, merged.transactions);
+  merged.reconciliation = decide_reconciliation(merged);
   return result;
 }
 

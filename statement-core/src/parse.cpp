@@ -49,8 +49,7 @@ StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_
   metadata.filtered_noise_lines = line_set.filtered_noise_lines;
   result.transactions = std::move(rows.transactions);
   result.warnings = warnings_for(metadata, result.transactions);
-  result.reconciliation = reconcile(metadata.beginning_balance_cents, metadata.ending_balance_cents,
-                                    result.transactions);
+  result.reconciliation = decide_reconciliation(result);
   return result;
 }
 
@@ -60,13 +59,21 @@ std::string hidden_text_warning(std::size_t pieces) {
          " hidden, covered, clipped, too small or off the page); it was left out of the reading.";
 }
 
+StatementResult without_sources(StatementResult statement) {
+  for (Transaction& tx : statement.transactions)
+    tx.source.reset();
+  statement.metadata.beginning_balance_source.reset();
+  statement.metadata.ending_balance_source.reset();
+  statement.metadata.evidence.reset();
+  statement.reconciliation = decide_reconciliation(statement);
+  return statement;
+}
+
 StatementResult reconcile_statement(StatementResult statement) {
   for (Transaction& tx : statement.transactions)
     tx.direction = direction_of(tx.amount_cents);
   assign_fitids(statement.transactions);
-  statement.reconciliation =
-      reconcile(statement.metadata.beginning_balance_cents, statement.metadata.ending_balance_cents,
-                statement.transactions);
+  statement.reconciliation = decide_reconciliation(statement);
   return statement;
 }
 

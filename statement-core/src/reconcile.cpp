@@ -1,5 +1,6 @@
 #include "tallyvale/reconcile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <string_view>
@@ -92,7 +93,103 @@ bool walk_running_balances(ReconciliationSummary& s, const std::vector<Transacti
   return false;
 }
 
+// Two printed figures are one when they share a page and most of the smaller amount box.
+bool same_place(const PrintedSource& a, const PrintedSource& b) {
+  if (a.page != b.page) return false;
+  const double width = std::min(a.amount.x1, b.amount.x1) - std::max(a.amount.x0, b.amount.x0);
+  const double height = std::min(a.amount.y1, b.amount.y1) - std::max(a.amount.y0, b.amount.y0);
+  if (width <= 0 || height <= 0) return a.amount == b.amount;
+  const auto area = [](const SourceBox& box) { return (box.x1 - box.x0) * (box.y1 - box.y0); };
+  return width * height >= 0.5 * std::min(area(a.amount), area(b.amount));
+}
+
+// A balance stands on printed evidence when it was read where it was printed, or derived from
+// printed figures. One without a source was typed in by the user, who vouches for it.
+bool backed(const std::optional<BalanceSource>& source) {
+  return !source || source->printed || !source->from.empty();
+}
+
+bool printed_apart(const StatementMetadata& m) {
+  const auto& begin = m.beginning_balance_source;
+  const auto& end = m.ending_balance_source;
+  return !(begin && end && begin->printed && end->printed && begin->file == end->file &&
+           same_place(*begin->printed, *end->printed));
+}
+
+std::string quoted(std::string_view label) {
+  return "\u201c" + std::string(label) + "\u201d";
+}
+
+// What each printed total of the rows says against the rows read, one sentence each.
+std::string contradicted_totals(const ReadingEvidence& evidence, const ReconciliationSummary& s,
+                                std::size_t rows) {
+  std::string out;
+  for (const PrintedTotal& total : evidence.printed_totals) {
+    std::string sentence;
+    switch (total.kind) {
+      case PrintedTotalKind::kCredits:
+      case PrintedTotalKind::kDebits: {
+        const int64_t computed =
+            total.kind == PrintedTotalKind::kCredits ? s.total_credits_cents : s.total_debits_cents;
+        if (computed == total.value) continue;
+        sentence = quoted(total.label) + " prints " + format_money(total.value) +
+                   ", but the rows read add up to " + format_money(computed) + ".";
+        break;
+      }
+      case PrintedTotalKind::kCount:
+        if (static_cast<uint64_t>(total.value) == rows) continue;
+        sentence = quoted(total.label) + " prints " + std::to_string(total.value) + ", but " +
+                   std::to_string(rows) + (rows == 1 ? " row was" : " rows were") + " read.";
+        break;
+    }
+    if (!out.empty()) out += ' ';
+    out += sentence;
+  }
+  return out;
+}
+
 }  // namespace
+
+bool carries_sources(const StatementResult& statement) {
+  const StatementMetadata& m = statement.metadata;
+  if (m.evidence || m.beginning_balance_source || m.ending_balance_source) return true;
+  return std::any_of(statement.transactions.begin(), statement.transactions.end(),
+                     [](const Transaction& tx) { return tx.source.has_value(); });
+}
+
+ReconciliationSummary decide_reconciliation(const StatementResult& statement) {
+  const StatementMetadata& m = statement.metadata;
+  ReconciliationSummary s =
+      reconcile(m.beginning_balance_cents, m.ending_balance_cents, statement.transactions);
+  if (!carries_sources(statement)) return s;
+
+  const bool arithmetic = s.reconciled;
+  if (statement.transactions.empty()) {
+    // A month without activity prints no table, and both balances, apart and equal.
+    const bool quiet_month = m.evidence && !m.evidence->table_found && m.beginning_balance_source &&
+                             m.beginning_balance_source->printed && m.ending_balance_source &&
+                             m.ending_balance_source->printed && printed_apart(m);
+    if (arithmetic && quiet_month) return s;
+    s.reconciled = false;
+    if (s.has_statement_balances) s.status_message = std::string(kNoRowsStatus);
+    return s;
+  }
+
+  std::string reasons;
+  if (!printed_apart(m)) {
+    reasons = kOneValueStatus;
+  } else if (!backed(m.beginning_balance_source) || !backed(m.ending_balance_source)) {
+    reasons = "A balance was derived from no printed figure.";
+  }
+  if (m.evidence) {
+    const std::string totals = contradicted_totals(*m.evidence, s, statement.transactions.size());
+    if (!totals.empty()) reasons += (reasons.empty() ? "" : " ") + totals;
+  }
+  if (reasons.empty()) return s;
+  s.reconciled = false;
+  s.status_message = arithmetic ? reasons : s.status_message + " " + reasons;
+  return s;
+}
 
 ReconciliationSummary reconcile(std::optional<int64_t> beginning_balance_cents,
                                 std::optional<int64_t> ending_balance_cents,

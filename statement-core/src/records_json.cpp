@@ -1,6 +1,7 @@
 #include "tallyvale/records_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -155,6 +156,67 @@ PageSpan read_span(const Json& value, const std::string& path) {
   };
 }
 
+SourceBox read_box(const Json& value, const std::string& path) {
+  if (!value.is_array()) fail_type(path, "an array of four numbers", value);
+  if (value.size() != 4) fail(path, "expected an array of four numbers");
+  double edges[4] = {};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!value[i].is_number()) fail_type(element_path(path, i), "a number", value[i]);
+    edges[i] = value[i].get<double>();
+  }
+  return SourceBox{edges[0], edges[1], edges[2], edges[3]};
+}
+
+PrintedSource read_printed_source(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  return PrintedSource{
+      .page = in.integer<uint32_t>("page"),
+      .line = read_box(in.required("line"), in.path("line")),
+      .amount = read_box(in.required("amount"), in.path("amount")),
+  };
+}
+
+// A derived balance names how it was derived; a printed one is a PrintedSource.
+BalanceSource read_balance_source(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  BalanceSource source;
+  if (const std::optional<std::string> derived = in.optional_string("derived")) {
+    source.derived = *derived;
+    if (const Json* from = in.optional("from")) {
+      source.from = read_array<PrintedSource>(*from, in.path("from"), read_printed_source);
+    }
+  } else {
+    source.printed = read_printed_source(value, path);
+  }
+  source.file = in.optional_string("file");
+  return source;
+}
+
+PrintedTotal read_printed_total(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  PrintedTotal total;
+  const std::string kind = in.string("kind");
+  const auto parsed_kind = printed_total_kind_from_id(kind);
+  if (!parsed_kind) {
+    fail(in.path("kind"),
+         "unknown printed total '" + kind + "', expected \"credits\", \"debits\" or \"count\"");
+  }
+  total.kind = *parsed_kind;
+  total.value = in.integer<int64_t>("value");
+  total.label = in.string("label");
+  total.source = read_printed_source(in.required("source"), in.path("source"));
+  return total;
+}
+
+ReadingEvidence read_evidence(const Json& value, const std::string& path) {
+  const ObjectReader in(value, path);
+  ReadingEvidence evidence;
+  evidence.table_found = in.boolean("tableFound");
+  evidence.printed_totals = read_array<PrintedTotal>(in.array("printedTotals"),
+                                                     in.path("printedTotals"), read_printed_total);
+  return evidence;
+}
+
 Transaction read_transaction(const Json& value, const std::string& path) {
   const ObjectReader in(value, path);
   Transaction tx;
@@ -179,6 +241,9 @@ Transaction read_transaction(const Json& value, const std::string& path) {
   // Older statements predate manual edits: a missing key means not edited.
   const auto edited = value.find("edited");
   tx.edited = edited != value.end() && in.boolean(*edited, "edited");
+  if (const Json* source = in.optional("source")) {
+    tx.source = read_printed_source(*source, in.path("source"));
+  }
   return tx;
 }
 
@@ -209,6 +274,15 @@ StatementMetadata read_metadata(const Json& value, const std::string& path) {
   m.ending_balance_cents = in.optional_integer<int64_t>("endingBalanceCents");
   m.page_count = in.integer<uint32_t>("pageCount");
   m.filtered_noise_lines = in.integer<uint32_t>("filteredNoiseLines");
+  if (const Json* source = in.optional("beginningBalanceSource")) {
+    m.beginning_balance_source = read_balance_source(*source, in.path("beginningBalanceSource"));
+  }
+  if (const Json* source = in.optional("endingBalanceSource")) {
+    m.ending_balance_source = read_balance_source(*source, in.path("endingBalanceSource"));
+  }
+  if (const Json* evidence = in.optional("evidence")) {
+    m.evidence = read_evidence(*evidence, in.path("evidence"));
+  }
   return m;
 }
 
@@ -400,6 +474,116 @@ OrderedJson to_json(const PageSpan& span) {
                      {"width", span.width}, {"height", span.height}, {"text", span.text}};
 }
 
+namespace {
+
+// Boxes are written to the hundredth of a point, as the spans they come from are.
+double box_edge(double value) {
+  const double rounded = std::round(value * 100) / 100;
+  return std::isfinite(rounded) && rounded != 0 ? rounded : 0.0;
+}
+
+}  // namespace
+
+OrderedJson to_json(const SourceBox& box) {
+  return OrderedJson::array(
+      {box_edge(box.x0), box_edge(box.y0), box_edge(box.x1), box_edge(box.y1)});
+}
+
+OrderedJson to_json(const PrintedSource& source) {
+  return OrderedJson{
+      {"page", source.page}, {"line", to_json(source.line)}, {"amount", to_json(source.amount)}};
+}
+
+OrderedJson to_json(const BalanceSource& source) {
+  OrderedJson out;
+  if (source.printed) {
+    out = to_json(*source.printed);
+  } else {
+    OrderedJson from = OrderedJson::array();
+    for (const PrintedSource& figure : source.from)
+      from.push_back(to_json(figure));
+    out = OrderedJson{{"derived", source.derived}, {"from", std::move(from)}};
+  }
+  if (source.file) out["file"] = *source.file;
+  return out;
+}
+
+OrderedJson to_json(const ReadingEvidence& evidence) {
+  OrderedJson totals = OrderedJson::array();
+  for (const PrintedTotal& total : evidence.printed_totals) {
+    totals.push_back(OrderedJson{{"kind", printed_total_kind_id(total.kind)},
+                                 {"value", total.value},
+                                 {"label", total.label},
+                                 {"source", to_json(total.source)}});
+  }
+  return OrderedJson{{"tableFound", evidence.table_found}, {"printedTotals", std::move(totals)}};
+}
+
+void write_to(JsonWriter& out, const SourceBox& box) {
+  out.begin_array();
+  for (double edge : {box.x0, box.y0, box.x1, box.y1})
+    out.number(box_edge(edge));
+  out.end_array();
+}
+
+namespace {
+
+void write_members(JsonWriter& out, const PrintedSource& source) {
+  out.key("page");
+  out.integer(source.page);
+  out.key("line");
+  write_to(out, source.line);
+  out.key("amount");
+  write_to(out, source.amount);
+}
+
+}  // namespace
+
+void write_to(JsonWriter& out, const PrintedSource& source) {
+  out.begin_object();
+  write_members(out, source);
+  out.end_object();
+}
+
+void write_to(JsonWriter& out, const BalanceSource& source) {
+  out.begin_object();
+  if (source.printed) {
+    write_members(out, *source.printed);
+  } else {
+    out.key("derived");
+    out.string(source.derived);
+    out.key("from");
+    write_array(out, source.from);
+  }
+  if (source.file) {
+    out.key("file");
+    out.string(*source.file);
+  }
+  out.end_object();
+}
+
+void write_to(JsonWriter& out, const ReadingEvidence& evidence) {
+  out.begin_object();
+  out.key("tableFound");
+  out.boolean(evidence.table_found);
+  out.key("printedTotals");
+  out.begin_array();
+  for (const PrintedTotal& total : evidence.printed_totals) {
+    out.begin_object();
+    out.key("kind");
+    out.string(printed_total_kind_id(total.kind));
+    out.key("value");
+    out.integer(total.value);
+    out.key("label");
+    out.string(total.label);
+    out.key("source");
+    write_to(out, total.source);
+    out.end_object();
+  }
+  out.end_array();
+  out.end_object();
+}
+
 OrderedJson to_json(const Transaction& tx) {
   OrderedJson out = OrderedJson::object();
   out["id"] = tx.id;
@@ -418,6 +602,8 @@ OrderedJson to_json(const Transaction& tx) {
   out["fitid"] = tx.fitid;
   out["sourceFile"] = or_null(tx.source_file);
   out["edited"] = tx.edited;
+  // Only a row read from a PDF says where it was printed; other statements keep their bytes.
+  if (tx.source) out["source"] = to_json(*tx.source);
   return out;
 }
 
@@ -455,6 +641,10 @@ void write_to(JsonWriter& out, const Transaction& tx) {
   out.string_or_null(tx.source_file);
   out.key("edited");
   out.boolean(tx.edited);
+  if (tx.source) {
+    out.key("source");
+    write_to(out, *tx.source);
+  }
   out.end_object();
 }
 
@@ -476,6 +666,11 @@ OrderedJson to_json(const StatementMetadata& m) {
   out["endingBalanceCents"] = or_null(m.ending_balance_cents);
   out["pageCount"] = m.page_count;
   out["filteredNoiseLines"] = m.filtered_noise_lines;
+  if (m.beginning_balance_source) {
+    out["beginningBalanceSource"] = to_json(*m.beginning_balance_source);
+  }
+  if (m.ending_balance_source) out["endingBalanceSource"] = to_json(*m.ending_balance_source);
+  if (m.evidence) out["evidence"] = to_json(*m.evidence);
   return out;
 }
 
@@ -509,6 +704,18 @@ void write_to(JsonWriter& out, const StatementMetadata& m) {
   out.integer(m.page_count);
   out.key("filteredNoiseLines");
   out.integer(m.filtered_noise_lines);
+  if (m.beginning_balance_source) {
+    out.key("beginningBalanceSource");
+    write_to(out, *m.beginning_balance_source);
+  }
+  if (m.ending_balance_source) {
+    out.key("endingBalanceSource");
+    write_to(out, *m.ending_balance_source);
+  }
+  if (m.evidence) {
+    out.key("evidence");
+    write_to(out, *m.evidence);
+  }
   out.end_object();
 }
 

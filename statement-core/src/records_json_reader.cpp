@@ -83,6 +83,12 @@ class JsonCursor {
   // Checks a value of no interest as thoroughly as the others, duplicated keys included.
   bool skip_value();
 
+  // True, past it, when the next value is null.
+  bool take_null() {
+    skip_space();
+    return at_null() && literal("null");
+  }
+
  private:
   // A number's text as JSON writes it: sign, digits, fraction, exponent.
   struct NumberText {
@@ -557,6 +563,110 @@ constexpr Field<PageSpan> kPageSpanFields[] = {
     {"text", true, [](JsonCursor& in, PageSpan& s) { return in.string(s.text); }},
 };
 
+bool read_box(JsonCursor& in, SourceBox& box) {
+  if (!in.begin_array()) return false;
+  double* const edges[] = {&box.x0, &box.y0, &box.x1, &box.y1};
+  std::size_t count = 0;
+  while (in.next_element()) {
+    if (count == 4 || !in.number(*edges[count])) return in.fail();
+    ++count;
+  }
+  return in.ok() && count == 4;
+}
+
+constexpr Field<PrintedSource> kPrintedSourceFields[] = {
+    {"page", true, [](JsonCursor& in, PrintedSource& s) { return in.integer(s.page); }},
+    {"line", true, [](JsonCursor& in, PrintedSource& s) { return read_box(in, s.line); }},
+    {"amount", true, [](JsonCursor& in, PrintedSource& s) { return read_box(in, s.amount); }},
+};
+
+bool read_printed_source(JsonCursor& in, PrintedSource& source) {
+  return read_object(in, source, kPrintedSourceFields);
+}
+
+// A balance's source as written: printed (page, line, amount) or derived (derived, from).
+struct BalanceSourceFields {
+  PrintedSource printed;
+  uint32_t printed_fields = 0;  // one bit for each of page, line and amount
+  std::optional<std::string> derived;
+  std::vector<PrintedSource> from;
+  std::optional<std::string> file;
+};
+
+constexpr Field<BalanceSourceFields> kBalanceSourceFields[] = {
+    {"page", false,
+     [](JsonCursor& in, BalanceSourceFields& s) {
+       s.printed_fields |= 1;
+       return in.integer(s.printed.page);
+     }},
+    {"line", false,
+     [](JsonCursor& in, BalanceSourceFields& s) {
+       s.printed_fields |= 2;
+       return read_box(in, s.printed.line);
+     }},
+    {"amount", false,
+     [](JsonCursor& in, BalanceSourceFields& s) {
+       s.printed_fields |= 4;
+       return read_box(in, s.printed.amount);
+     }},
+    {"derived", false,
+     [](JsonCursor& in, BalanceSourceFields& s) { return in.string_or_null(s.derived); }},
+    {"from", false,
+     [](JsonCursor& in, BalanceSourceFields& s) {
+       return in.take_null() || read_array(in, s.from, read_printed_source);
+     }},
+    {"file", false,
+     [](JsonCursor& in, BalanceSourceFields& s) { return in.string_or_null(s.file); }},
+};
+
+bool read_balance_source(JsonCursor& in, std::optional<BalanceSource>& out) {
+  if (in.take_null()) {
+    out.reset();
+    return true;
+  }
+  BalanceSourceFields fields;
+  if (!read_object(in, fields, kBalanceSourceFields)) return false;
+  BalanceSource& source = out.emplace();
+  source.file = std::move(fields.file);
+  if (fields.derived) {
+    source.derived = std::move(*fields.derived);
+    source.from = std::move(fields.from);
+    return true;
+  }
+  if (fields.printed_fields != 7) return false;
+  source.printed = fields.printed;
+  return true;
+}
+
+bool read_printed_total_kind(JsonCursor& in, PrintedTotalKind& out) {
+  std::string id;
+  if (!in.string(id)) return false;
+  const std::optional<PrintedTotalKind> kind = printed_total_kind_from_id(id);
+  if (!kind) return false;
+  out = *kind;
+  return true;
+}
+
+constexpr Field<PrintedTotal> kPrintedTotalFields[] = {
+    {"kind", true,
+     [](JsonCursor& in, PrintedTotal& t) { return read_printed_total_kind(in, t.kind); }},
+    {"value", true, [](JsonCursor& in, PrintedTotal& t) { return in.integer(t.value); }},
+    {"label", true, [](JsonCursor& in, PrintedTotal& t) { return in.string(t.label); }},
+    {"source", true,
+     [](JsonCursor& in, PrintedTotal& t) { return read_printed_source(in, t.source); }},
+};
+
+constexpr Field<ReadingEvidence> kEvidenceFields[] = {
+    {"tableFound", true,
+     [](JsonCursor& in, ReadingEvidence& e) { return in.boolean(e.table_found); }},
+    {"printedTotals", true,
+     [](JsonCursor& in, ReadingEvidence& e) {
+       return read_array(in, e.printed_totals, [](JsonCursor& c, PrintedTotal& total) {
+         return read_object(c, total, kPrintedTotalFields);
+       });
+     }},
+};
+
 constexpr Field<Transaction> kTransactionFields[] = {
     {"id", true, [](JsonCursor& in, Transaction& tx) { return in.string(tx.id); }},
     {"page", true, [](JsonCursor& in, Transaction& tx) { return in.integer(tx.page); }},
@@ -583,6 +693,11 @@ constexpr Field<Transaction> kTransactionFields[] = {
     // Older statements predate manual edits: a missing key means not edited, but null is no
     // boolean.
     {"edited", false, [](JsonCursor& in, Transaction& tx) { return in.boolean(tx.edited); }},
+    {"source", false,
+     [](JsonCursor& in, Transaction& tx) {
+       if (in.take_null()) return true;
+       return read_printed_source(in, tx.source.emplace());
+     }},
 };
 
 constexpr Field<StatementMetadata> kMetadataFields[] = {
@@ -615,6 +730,19 @@ constexpr Field<StatementMetadata> kMetadataFields[] = {
      [](JsonCursor& in, StatementMetadata& m) { return in.integer(m.page_count); }},
     {"filteredNoiseLines", true,
      [](JsonCursor& in, StatementMetadata& m) { return in.integer(m.filtered_noise_lines); }},
+    {"beginningBalanceSource", false,
+     [](JsonCursor& in, StatementMetadata& m) {
+       return read_balance_source(in, m.beginning_balance_source);
+     }},
+    {"endingBalanceSource", false,
+     [](JsonCursor& in, StatementMetadata& m) {
+       return read_balance_source(in, m.ending_balance_source);
+     }},
+    {"evidence", false,
+     [](JsonCursor& in, StatementMetadata& m) {
+       if (in.take_null()) return true;
+       return read_object(in, m.evidence.emplace(), kEvidenceFields);
+     }},
 };
 
 constexpr Field<RowDiscrepancy> kRowDiscrepancyFields[] = {

@@ -344,6 +344,44 @@ TEST(MergeStatements, ReconcilesTheCombinedStatement) {
             "RECONCILED \u00b7 $1,000.00 + $500.00 \u2212 $200.00 = $1,300.00 ($0.00 variance)");
 }
 
+// Statements read from PDFs: every row keeps where it was printed and its file; the balances
+// come from two files, so the same place on both first pages is no one printed value; printed
+// totals add up across the files that each print one, and a contradicted sum still tells.
+TEST(MergeStatements, KeepsWhereEachFigureWasPrinted) {
+  auto sourced = [](StatementResult s, int64_t printed_credits) {
+    s.metadata.beginning_balance_source = testing::printed_balance(1, 100);
+    s.metadata.ending_balance_source = testing::printed_balance(1, 120);
+    s.metadata.evidence =
+        testing::evidence_of(true, {PrintedTotal{.kind = PrintedTotalKind::kCredits,
+                                                 .value = printed_credits,
+                                                 .label = "Total credits",
+                                                 .source = testing::printed_at(1, 110)}});
+    for (Transaction& tx : s.transactions)
+      tx.source = testing::printed_at(1, 300);
+    return s;
+  };
+  const auto jan =
+      statement("jan.pdf", "2026-01-01", {row("2026-01-10", 50000, "Pay", 150000)}, 100000, 150000);
+  const auto feb =
+      statement("feb.pdf", "2026-02-01", {row("2026-02-03", 30000, "Pay", 180000)}, 150000, 180000);
+  const MergeResult r = merge_statements({sourced(jan, 50000), sourced(feb, 30000)});
+  const StatementMetadata& m = r.merged.metadata;
+  ASSERT_TRUE(m.beginning_balance_source && m.ending_balance_source);
+  EXPECT_EQ(m.beginning_balance_source->file, "jan.pdf");
+  EXPECT_EQ(m.ending_balance_source->file, "feb.pdf");
+  for (const Transaction& tx : r.merged.transactions)
+    EXPECT_EQ(tx.source, testing::printed_at(1, 300));
+  ASSERT_TRUE(m.evidence);
+  ASSERT_EQ(m.evidence->printed_totals.size(), 1u);
+  EXPECT_EQ(m.evidence->printed_totals[0].value, 80000);
+  EXPECT_TRUE(r.merged.reconciliation.reconciled) << r.merged.reconciliation.status_message;
+
+  const MergeResult forged = merge_statements({sourced(jan, 50000), sourced(feb, 42500)});
+  EXPECT_FALSE(forged.merged.reconciliation.reconciled);
+  EXPECT_NE(forged.merged.reconciliation.status_message.find("prints $925.00"), std::string::npos)
+      << forged.merged.reconciliation.status_message;
+}
+
 TEST(MergeStatements, OneStatementIsRenumberedWithoutChecks) {
   auto only = statement("only.pdf", "2026-01-01",
                         {row("2026-01-05", 100, "a"), row("2026-01-06", -50, "b")}, 0, 50);

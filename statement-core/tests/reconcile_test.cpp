@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "statement_builder.h"
 
 namespace tallyvale {
 namespace {
 
+using testing::derived_balance;
+using testing::evidence_of;
 using testing::make_transaction;
+using testing::printed_at;
+using testing::printed_balance;
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
@@ -212,6 +218,158 @@ TEST(Reconcile, ZeroAmountCountsInNeitherTotal) {
   EXPECT_EQ(s.total_credits_cents, 0);
   EXPECT_EQ(s.total_debits_cents, 0);
   EXPECT_TRUE(s.reconciled);
+}
+
+// A statement read from a PDF: $1,000.00 + $500.00 - $200.00 = $1,300.00, each figure with the
+// place it was printed.
+StatementResult read_statement() {
+  StatementResult s;
+  s.metadata.beginning_balance_cents = 100000;
+  s.metadata.ending_balance_cents = 130000;
+  s.metadata.beginning_balance_source = printed_balance(1, 100);
+  s.metadata.ending_balance_source = printed_balance(1, 120);
+  s.metadata.evidence = evidence_of(true);
+  s.transactions = numbered({make_transaction(50000), make_transaction(-20000)});
+  s.transactions[0].source = printed_at(1, 300);
+  s.transactions[1].source = printed_at(1, 312);
+  return s;
+}
+
+PrintedTotal printed_total(PrintedTotalKind kind, int64_t value, std::string label) {
+  return PrintedTotal{
+      .kind = kind, .value = value, .label = std::move(label), .source = printed_at(2, 700)};
+}
+
+TEST(DecideReconciliation, WeighsTheEvidenceOfAStatementReadFromAPdf) {
+  const std::string reconciled =
+      "RECONCILED \u00b7 $1,000.00 + $500.00 \u2212 $200.00 = $1,300.00 ($0.00 variance)";
+  struct Case {
+    std::string name;
+    std::function<void(StatementResult&)> change;
+    bool reconciled;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"rows, balances printed apart", [](StatementResult&) {}, true, reconciled},
+      {"printed totals agree with the rows",
+       [](StatementResult& s) {
+         s.metadata.evidence->printed_totals = {
+             printed_total(PrintedTotalKind::kCredits, 50000, "Total credits"),
+             printed_total(PrintedTotalKind::kDebits, 20000, "Total debits"),
+             printed_total(PrintedTotalKind::kCount, 2, "Number of items")};
+       },
+       true, reconciled},
+      {"a balance typed in by the user",
+       [](StatementResult& s) { s.metadata.ending_balance_source.reset(); }, true, reconciled},
+      {"a balance derived from printed figures",
+       [](StatementResult& s) {
+         s.metadata.beginning_balance_source = derived_balance(
+             "closing balance less the summary's terms", {printed_at(1, 120), printed_at(1, 140)});
+       },
+       true, reconciled},
+      {"a balance derived from nothing printed",
+       [](StatementResult& s) {
+         s.metadata.beginning_balance_source = derived_balance("guessed", {});
+       },
+       false, "A balance was derived from no printed figure."},
+      {"both balances from one printed value",
+       [](StatementResult& s) {
+         s.metadata.ending_balance_cents = 130000;
+         s.metadata.ending_balance_source = printed_balance(1, 100);
+         s.metadata.ending_balance_source->printed->amount.x0 += 2;  // estimated a little apart
+       },
+       false, std::string(kOneValueStatus)},
+      {"the same place in two files of a merge",
+       [](StatementResult& s) {
+         s.metadata.beginning_balance_source->file = "jan.pdf";
+         s.metadata.ending_balance_source = printed_balance(1, 100);
+         s.metadata.ending_balance_source->file = "feb.pdf";
+       },
+       true, reconciled},
+      {"a printed total the rows contradict",
+       [](StatementResult& s) {
+         s.metadata.evidence->printed_totals = {
+             printed_total(PrintedTotalKind::kCredits, 54250, "Total credits")};
+       },
+       false, "\u201cTotal credits\u201d prints $542.50, but the rows read add up to $500.00."},
+      {"a printed count the rows contradict",
+       [](StatementResult& s) {
+         s.metadata.evidence->printed_totals = {
+             printed_total(PrintedTotalKind::kCount, 3, "Items")};
+       },
+       false, "\u201cItems\u201d prints 3, but 2 rows were read."},
+      {"a contradicted total beside a discrepancy",
+       [](StatementResult& s) {
+         s.metadata.ending_balance_cents = 134250;
+         s.metadata.evidence->printed_totals = {
+             printed_total(PrintedTotalKind::kCredits, 54250, "Deposits")};
+       },
+       false,
+       "DISCREPANCY -$42.50 \u00b7 Computed ending $1,300.00 differs from statement ending "
+       "$1,342.50. \u201cDeposits\u201d prints $542.50, but the rows read add up to $500.00."},
+      {"no rows read from a table",
+       [](StatementResult& s) {
+         s.transactions.clear();
+         s.metadata.ending_balance_cents = 100000;
+       },
+       false, std::string(kNoRowsStatus)},
+      {"no rows, balances apart and unequal", [](StatementResult& s) { s.transactions.clear(); },
+       false, std::string(kNoRowsStatus)},
+      {"no rows, no balances",
+       [](StatementResult& s) {
+         s.transactions.clear();
+         s.metadata.beginning_balance_cents.reset();
+         s.metadata.ending_balance_cents.reset();
+       },
+       false,
+       "Statement beginning or ending balance missing \u2014 enter header balances to verify "
+       "reconciliation."},
+      {"a month without activity",
+       [](StatementResult& s) {
+         s.transactions.clear();
+         s.metadata.ending_balance_cents = 100000;
+         s.metadata.evidence->table_found = false;
+       },
+       true, "RECONCILED \u00b7 $1,000.00 + $0.00 \u2212 $0.00 = $1,000.00 ($0.00 variance)"},
+      {"no table and one printed value for both balances",
+       [](StatementResult& s) {
+         s.transactions.clear();
+         s.metadata.ending_balance_cents = 100000;
+         s.metadata.ending_balance_source = s.metadata.beginning_balance_source;
+         s.metadata.evidence->table_found = false;
+       },
+       false, std::string(kNoRowsStatus)},
+      {"no table and a typed-in balance",
+       [](StatementResult& s) {
+         s.transactions.clear();
+         s.metadata.ending_balance_cents = 100000;
+         s.metadata.ending_balance_source.reset();
+         s.metadata.evidence->table_found = false;
+       },
+       false, std::string(kNoRowsStatus)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatementResult statement = read_statement();
+    c.change(statement);
+    const ReconciliationSummary s = decide_reconciliation(statement);
+    EXPECT_EQ(s.reconciled, c.reconciled);
+    EXPECT_EQ(s.status_message, c.status);
+  }
+}
+
+TEST(DecideReconciliation, AStatementWithoutSourcesKeepsThePlainArithmetic) {
+  StatementResult statement;
+  statement.metadata.beginning_balance_cents = 5000;
+  statement.metadata.ending_balance_cents = 5000;
+  EXPECT_FALSE(carries_sources(statement));
+  EXPECT_EQ(decide_reconciliation(statement), reconcile(5000, 5000, {}));
+  EXPECT_TRUE(decide_reconciliation(statement).reconciled);
+
+  // One row that says where it was printed is enough to weigh the evidence.
+  statement.transactions = numbered({make_transaction(0)});
+  statement.transactions[0].source = printed_at(1, 300);
+  EXPECT_TRUE(carries_sources(statement));
 }
 
 }  // namespace

@@ -36,6 +36,25 @@ StatementResult sample_statement() {
   return s;
 }
 
+// A statement read from a PDF: where its rows and balances were printed, a derived balance from
+// another file of a merge, and the reading's evidence.
+StatementResult sourced_statement() {
+  StatementResult s = sample_statement();
+  s.transactions[0].source = PrintedSource{
+      .page = 2, .line = {72, 100.5, 540, 112.25}, .amount = {480.004, 100.5, 540, 112.25}};
+  s.metadata.beginning_balance_source = testing::printed_balance(1, 80);
+  s.metadata.ending_balance_source =
+      testing::derived_balance("closing balance less the summary's terms",
+                               {testing::printed_at(1, 90), testing::printed_at(1, 100)});
+  s.metadata.ending_balance_source->file = "feb.pdf";
+  s.metadata.evidence =
+      testing::evidence_of(true, {PrintedTotal{.kind = PrintedTotalKind::kDebits,
+                                               .value = 12000,
+                                               .label = "Total withdrawals",
+                                               .source = testing::printed_at(3, 400)}});
+  return s;
+}
+
 std::vector<std::string> keys_of(const OrderedJson& object) {
   std::vector<std::string> keys;
   for (const auto& item : object.items())
@@ -130,6 +149,80 @@ TEST(RecordsJson, StatementsRoundTripThroughTheDirectReader) {
       EXPECT_EQ(back.value(), original);
     }
   }
+}
+
+TEST(RecordsJson, SourcesAreWrittenOnlyWhenPresentAndReadBackEqual) {
+  StatementResult original = sourced_statement();
+  original.transactions[0].source->amount.x0 = 480;  // written to the hundredth of a point
+  for (const JsonStyle style : {JsonStyle::kCompact, JsonStyle::kPretty}) {
+    const std::string text = write_json(original, style);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text, write_json(to_json(original), style));
+    const std::optional<StatementResult> direct = read_statement_direct(text);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(*direct, original);
+    const Result<StatementResult> back = read_statement(text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value(), original);
+  }
+
+  const std::string compact = write_json(sourced_statement());
+  EXPECT_NE(compact.find(R"("edited":false,"source":{"page":2,"line":[72.0,100.5,540.0,112.25],)"
+                         R"("amount":[480.0,100.5,540.0,112.25]}})"),
+            std::string::npos);
+  EXPECT_NE(compact.find(R"("filteredNoiseLines":7,"beginningBalanceSource":{"page":1,)"),
+            std::string::npos);
+  EXPECT_NE(compact.find(R"("endingBalanceSource":{"derived":"closing balance less the )"
+                         R"(summary's terms","from":[{"page":1,)"),
+            std::string::npos);
+  EXPECT_NE(compact.find(R"("file":"feb.pdf"},"evidence":{"tableFound":true,"printedTotals":)"
+                         R"([{"kind":"debits","value":12000,"label":"Total withdrawals",)"),
+            std::string::npos);
+  // A row typed in, and a statement not read from a PDF, say nothing of sources.
+  EXPECT_EQ(write_json(sample_statement()).find("ource\""), std::string::npos);
+  EXPECT_EQ(compact.find(R"("edited":true,"source")"), std::string::npos);
+}
+
+TEST(RecordsJson, RejectsBadSourcesNamingTheKey) {
+  const std::string text = write_json(sourced_statement());
+  const auto edited = [&](std::string_view from, std::string_view to) {
+    std::string out = text;
+    const std::size_t at = out.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) out.replace(at, from.size(), to);
+    return out;
+  };
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {edited(R"("line":[72.0,100.5,540.0,112.25])", R"("line":[72.0,100.5,540.0])"),
+       "transactions[0].source.line: expected an array of four numbers"},
+      {edited(R"("line":[72.0,100.5,)", R"("line":[72.0,"100.5",)"),
+       "transactions[0].source.line[1]: expected a number, found string"},
+      {edited(R"("source":{"page":2,)", R"("source":{"pages":2,)"),
+       "transactions[0].source.page: required key is missing"},
+      {edited(R"("kind":"debits")", R"("kind":"withdrawals")"),
+       "metadata.evidence.printedTotals[0].kind: unknown printed total 'withdrawals', expected "
+       "\"credits\", \"debits\" or \"count\""},
+      {edited(R"("tableFound":true)", R"("tableFound":1)"),
+       "metadata.evidence.tableFound: expected a boolean, found number"},
+      {edited(R"("beginningBalanceSource":{"page":1,)", R"("beginningBalanceSource":{)"),
+       "metadata.beginningBalanceSource.page: required key is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_FALSE(read_statement_direct(c.text));
+    const Result<StatementResult> result = read_statement(c.text);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.message);
+  }
+  // Null is absent, as for every optional member.
+  const Result<StatementResult> nulls =
+      read_statement(edited(R"("evidence":{)", R"("evidence":null,"x":{)"));
+  ASSERT_TRUE(nulls) << nulls.error();
+  EXPECT_FALSE(nulls.value().metadata.evidence);
 }
 
 TEST(RecordsJson, WritesInvalidUtf8AsReplacementCharacters) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tallyvale/records.h"
 
@@ -26,6 +28,33 @@ inline Transaction make_transaction(int64_t amount_cents,
   tx.running_balance_cents = running_balance_cents;
   tx.source_file = "statement.pdf";
   return tx;
+}
+
+// A figure printed on `page` in a line at `top`, its amount at the line's right end.
+inline PrintedSource printed_at(uint32_t page, double top, double amount_left = 480) {
+  return PrintedSource{.page = page,
+                       .line = SourceBox{72, top, 540, top + 10},
+                       .amount = SourceBox{amount_left, top, amount_left + 60, top + 10}};
+}
+
+inline BalanceSource printed_balance(uint32_t page, double top) {
+  BalanceSource source;
+  source.printed = printed_at(page, top);
+  return source;
+}
+
+inline BalanceSource derived_balance(std::string how, std::vector<PrintedSource> from) {
+  BalanceSource source;
+  source.derived = std::move(how);
+  source.from = std::move(from);
+  return source;
+}
+
+inline ReadingEvidence evidence_of(bool table_found, std::vector<PrintedTotal> totals = {}) {
+  ReadingEvidence evidence;
+  evidence.table_found = table_found;
+  evidence.printed_totals = std::move(totals);
+  return evidence;
 }
 
 // Numbers the transactions tx-0001, tx-0002, ... in list order.

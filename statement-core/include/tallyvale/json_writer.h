@@ -34,6 +34,8 @@ class JsonWriter {
   void integer(std::signed_integral auto value) { integer(static_cast<int64_t>(value)); }
   void integer(std::unsigned_integral auto value) { integer(static_cast<uint64_t>(value)); }
   void boolean(bool value);
+  // A finite number as the JSON library writes a double ("12.5", "100.0").
+  void number(double value);
   void null();
 
   // An absent value as null.

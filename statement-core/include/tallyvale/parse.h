@@ -28,6 +28,10 @@ std::string hidden_text_warning(std::size_t pieces);
 StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name,
                                 std::optional<BankProfile> profile = std::nullopt);
 
+// The statement as the plain parse entry has always given it: without where its figures were
+// printed, and so reconciled by its arithmetic alone.
+StatementResult without_sources(StatementResult statement);
+
 // After a user's edit: directions follow the signs again, every fitid is assigned again over
 // the list in its order, and the reconciliation is recomputed. Everything else is kept.
 StatementResult reconcile_statement(StatementResult statement);

@@ -82,6 +82,7 @@ struct BalanceSource {
   std::optional<PrintedSource> printed;
   std::string derived;  // how it was derived; empty when printed
   std::vector<PrintedSource> from;
+  std::optional<std::string> file;  // in a merge, the statement file it comes from
 
   bool operator==(const BalanceSource&) const = default;
 };

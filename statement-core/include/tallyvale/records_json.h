@@ -34,6 +34,10 @@ OrderedJson array_of(const std::vector<T>& items) {
 }
 
 OrderedJson to_json(const PageSpan& span);
+OrderedJson to_json(const SourceBox& box);  // [x0, y0, x1, y1]
+OrderedJson to_json(const PrintedSource& source);
+OrderedJson to_json(const BalanceSource& source);
+OrderedJson to_json(const ReadingEvidence& evidence);
 OrderedJson to_json(const Transaction& transaction);
 OrderedJson to_json(const StatementMetadata& metadata);
 OrderedJson to_json(const RowDiscrepancy& row);
@@ -48,6 +52,10 @@ std::string write_json(const OrderedJson& value, JsonStyle style = JsonStyle::kC
 // The same text as write_json(to_json(record), style), written without building the JSON tree
 // first (json_writer.h): the page sends whole statements back and forth after every edit.
 class JsonWriter;
+void write_to(JsonWriter& out, const SourceBox& box);
+void write_to(JsonWriter& out, const PrintedSource& source);
+void write_to(JsonWriter& out, const BalanceSource& source);
+void write_to(JsonWriter& out, const ReadingEvidence& evidence);
 void write_to(JsonWriter& out, const Transaction& transaction);
 void write_to(JsonWriter& out, const StatementMetadata& metadata);
 void write_to(JsonWriter& out, const RowDiscrepancy& row);
