@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <span>
 #include <unordered_map>
@@ -73,6 +74,8 @@ constexpr double kMaxMergeGap = 12;
 constexpr double kTopBandEnd = 0.16;
 constexpr double kBottomBandStart = 0.86;
 constexpr std::size_t kInsertionSortLimit = 32;
+// How far glyphs reach below their baseline, as a share of the span's height.
+constexpr double kDescentFactor = 0.25;
 
 // One non-empty span with its effective sizes; `text` is trimmed and points into the input.
 struct PlacedSpan {
@@ -81,6 +84,7 @@ struct PlacedSpan {
   double width = 0;
   double height = 0;
   std::string_view text;
+  double source_y = 0;  // y as the producer gave it, which orientation correction leaves alone
 };
 
 // Non-finite positions sort after every finite one and equal to each other: mapping them all
@@ -197,12 +201,26 @@ PlacedSpan place(const PageSpan& span, std::string_view trimmed) {
   const double height = span.height > kMinGivenHeight ? span.height : kDefaultHeight;
   const double width =
       span.width >= 0 ? span.width : height * kWidthPerByte * static_cast<double>(span.text.size());
-  return PlacedSpan{span.x, span.y, width, height, trimmed};
+  return PlacedSpan{span.x, span.y, width, height, trimmed, span.y};
 }
 
 double right_edge(const PlacedSpan& span) {
   const double estimate = span.height * kEdgePerByte * static_cast<double>(span.text.size());
   return span.x + (std::isnan(estimate) ? span.width : std::max(span.width, estimate));
+}
+
+bool is_placed(const SourceBox& box) {
+  return box != SourceBox{} && std::isfinite(box.x0) && std::isfinite(box.y0) &&
+         std::isfinite(box.x1) && std::isfinite(box.y1);
+}
+
+// The box of a span's glyphs: from a baseline up by its height and down by its descent, or
+// from the top of the word down by its height.
+SourceBox box_of(const PlacedSpan& span, SpanAnchor anchor) {
+  const double top = anchor == SpanAnchor::kTop ? span.source_y : span.source_y - span.height;
+  const double bottom = anchor == SpanAnchor::kTop ? span.source_y + span.height
+                                                   : span.source_y + kDescentFactor * span.height;
+  return SourceBox{span.x, top, span.x + span.width, bottom};
 }
 
 // A span joins the cell before it when the gap is smaller than this.
@@ -262,7 +280,7 @@ double line_tolerance(std::span<const PlacedSpan> spans, Scratch& scratch) {
 }
 
 // Builds one line from the spans of one row, already sorted left to right.
-StatementLine build_line(std::span<const PlacedSpan> row, Scratch& scratch) {
+StatementLine build_line(std::span<const PlacedSpan> row, SpanAnchor anchor, Scratch& scratch) {
   // First decide the cell boundaries, so every string is allocated once at its final size.
   scratch.runs.clear();
   double gap_limit = 0;
@@ -285,13 +303,15 @@ StatementLine build_line(std::span<const PlacedSpan> row, Scratch& scratch) {
   std::size_t line_size = 0;
   for (const Scratch::CellRun& run : scratch.runs) {
     const PlacedSpan& first = row[run.first];
-    LineCell cell{std::string(), first.x, run.x_end, first.y, first.height};
+    LineCell cell{std::string(), first.x, run.x_end, first.y, first.height, SourceBox{}};
     cell.text.reserve(run.text_size);
     cell.text.append(first.text);
+    cell.box = united_box(cell.box, box_of(first, anchor));
     // Texts are trimmed, so merged pieces are always joined by exactly one space.
     for (std::size_t i = run.first + 1; i < run.end; ++i) {
       cell.text.push_back(' ');
       cell.text.append(row[i].text);
+      cell.box = united_box(cell.box, box_of(row[i], anchor));
     }
     line_size += (line_size == 0 ? 0 : 1) + cell.text.size();
     line.cells.push_back(std::move(cell));
@@ -336,7 +356,7 @@ void sort_left_to_right(std::span<PlacedSpan> row) {
 }
 
 void assemble_page(uint32_t page, std::span<PlacedSpan> spans, Scratch& scratch,
-                   Orientation orientation, std::vector<StatementLine>& lines) {
+                   Orientation orientation, SpanAnchor anchor, std::vector<StatementLine>& lines) {
   double page_height = kMinPageHeight;
   for (const PlacedSpan& span : spans) {
     if (std::isfinite(span.y)) page_height = std::max(page_height, span.y);
@@ -354,7 +374,7 @@ void assemble_page(uint32_t page, std::span<PlacedSpan> spans, Scratch& scratch,
       ++row_end;
     const std::span<PlacedSpan> row = spans.subspan(row_start, row_end - row_start);
     sort_left_to_right(row);
-    StatementLine line = build_line(row, scratch);
+    StatementLine line = build_line(row, anchor, scratch);
     line.y = row_y;
     line.page_height = page_height;
     line.page = page;
@@ -501,7 +521,8 @@ uint32_t mark_noise(std::vector<StatementLine>& lines, uint32_t page_count) {
 
 }  // namespace
 
-LineSet assemble_lines(const std::vector<PageSpan>& spans, Orientation orientation) {
+LineSet assemble_lines(const std::vector<PageSpan>& spans, Orientation orientation,
+                       SpanAnchor anchor) {
   LineSet result;
   PageGroups groups = group_by_page(spans);
   if (groups.pages.empty()) return result;
@@ -513,11 +534,45 @@ LineSet assemble_lines(const std::vector<PageSpan>& spans, Orientation orientati
   std::size_t offset = 0;
   for (const auto& [page, count] : groups.pages) {
     assemble_page(page, std::span<PlacedSpan>(groups.spans).subspan(offset, count), scratch,
-                  orientation, result.lines);
+                  orientation, anchor, result.lines);
     offset += count;
   }
   result.filtered_noise_lines = mark_noise(result.lines, result.page_count);
   return result;
+}
+
+SourceBox united_box(const SourceBox& a, const SourceBox& b) {
+  if (!is_placed(b)) return is_placed(a) ? a : SourceBox{};
+  if (!is_placed(a)) return b;
+  return SourceBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                   std::max(a.y1, b.y1)};
+}
+
+SourceBox line_box(const StatementLine& line) {
+  SourceBox box;
+  for (const LineCell& cell : line.cells)
+    box = united_box(box, cell.box);
+  return box;
+}
+
+SourceBox word_box(const LineCell& cell, std::size_t offset, std::size_t length) {
+  if (!is_placed(cell.box) || cell.text.empty()) return cell.box;
+  const auto size = static_cast<double>(cell.text.size());
+  const double start = static_cast<double>(std::min(offset, cell.text.size()));
+  const double end = std::min(start + static_cast<double>(length), size);
+  const double per_byte = (cell.box.x1 - cell.box.x0) / size;
+  return SourceBox{cell.box.x0 + start * per_byte, cell.box.y0, cell.box.x0 + end * per_byte,
+                   cell.box.y1};
+}
+
+SourceBox word_box(const LineCell& cell, std::string_view piece) {
+  const std::string_view text = cell.text;
+  const std::less_equal<const char*> at_or_before;
+  if (piece.empty() || !at_or_before(text.data(), piece.data()) ||
+      !at_or_before(piece.data() + piece.size(), text.data() + text.size())) {
+    return cell.box;
+  }
+  return word_box(cell, static_cast<std::size_t>(piece.data() - text.data()), piece.size());
 }
 
 std::string normalize_repeat_key(std::string_view text) {

@@ -37,6 +37,24 @@ std::vector<std::string> describe(const LineSet& set) {
   return out;
 }
 
+// A cell without its box, for tests of how spans merge.
+struct CellShape {
+  std::string text;
+  double x = 0;
+  double x_end = 0;
+  double y = 0;
+  double height = 0;
+
+  bool operator==(const CellShape&) const = default;
+};
+
+std::vector<CellShape> shapes(const std::vector<LineCell>& cells) {
+  std::vector<CellShape> out;
+  for (const LineCell& cell : cells)
+    out.push_back({cell.text, cell.x, cell.x_end, cell.y, cell.height});
+  return out;
+}
+
 std::vector<std::string> line_texts(const LineSet& set) {
   std::vector<std::string> out;
   for (const StatementLine& line : set.lines)
@@ -125,7 +143,7 @@ TEST(AssembleLines, CellsMergeAcrossSmallGaps) {
   struct Case {
     std::string_view name;
     std::vector<PageSpan> spans;
-    std::vector<LineCell> cells;
+    std::vector<CellShape> cells;
   };
   const Case cases[] = {
       {"gap 3 is below 8.5",
@@ -166,7 +184,7 @@ TEST(AssembleLines, CellsMergeAcrossSmallGaps) {
     SCOPED_TRACE(c.name);
     const LineSet set = assemble_lines(c.spans);
     ASSERT_EQ(set.lines.size(), 1u);
-    EXPECT_EQ(set.lines[0].cells, c.cells);
+    EXPECT_EQ(shapes(set.lines[0].cells), c.cells);
   }
 }
 
@@ -176,6 +194,89 @@ TEST(AssembleLines, LineTextJoinsCellsWithOneSpace) {
                       span_at(300, 100, "26.52", 10, 25)});
   ASSERT_EQ(set.lines.size(), 1u);
   EXPECT_EQ(set.lines[0].text, "01/10 ACH\tDEBIT 26.52");
+}
+
+TEST(AssembleLines, CellsKeepTheBoxTheirGlyphsWerePrintedIn) {
+  struct Case {
+    std::string_view name;
+    std::vector<PageSpan> spans;
+    SpanAnchor anchor;
+    std::vector<std::vector<SourceBox>> boxes;  // per line, per cell
+  };
+  const Case cases[] = {
+      {"a baseline span reaches its height up and a quarter of it down",
+       {span_at(50, 100, "Total", 10, 30)},
+       SpanAnchor::kBaseline,
+       {{{50, 90, 80, 102.5}}}},
+      {"a top-anchored span reaches its height down",
+       {span_at(50, 100, "Total", 10, 30)},
+       SpanAnchor::kTop,
+       {{{50, 100, 80, 110}}}},
+      {"merged spans give the box holding them all",
+       {span_at(50, 100, "ACH", 10, 20), span_at(73, 101, "DEBIT", 12, 25)},
+       SpanAnchor::kBaseline,
+       {{{50, 89, 98, 104}}}},
+      {"a missing width is the estimate of the text",
+       {span_at(100, 100, "Total", 10, -1)},
+       SpanAnchor::kTop,
+       {{{100, 100, 127.5, 110}}}},
+      {"a missing height is the default height",
+       {span_at(100, 100, "Total", 0, 20)},
+       SpanAnchor::kTop,
+       {{{100, 100, 120, 110}}}},
+      {"each cell has its own box",
+       {span_at(50, 100, "01/10", 10, 25), span_at(300, 102, "16,084.95", 10, 45)},
+       SpanAnchor::kBaseline,
+       {{{50, 90, 75, 102.5}, {300, 92, 345, 104.5}}}},
+      {"a page turned over for reading keeps the boxes of its spans",
+       {span_at(50, 740, "Monthly Statement", 10, 85), span_at(50, 30, "Page 1 of 2", 10, 55)},
+       SpanAnchor::kBaseline,
+       {{{50, 730, 135, 742.5}}, {{50, 20, 105, 32.5}}}},
+      {"a span at no finite place gives no box",
+       {span_at(kNaN, 100, "Total", 10, 30)},
+       SpanAnchor::kBaseline,
+       {{SourceBox{}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LineSet set = assemble_lines(c.spans, Orientation::kCorrect, c.anchor);
+    std::vector<std::vector<SourceBox>> boxes;
+    for (const StatementLine& line : set.lines) {
+      boxes.emplace_back();
+      for (const LineCell& cell : line.cells)
+        boxes.back().push_back(cell.box);
+    }
+    EXPECT_EQ(boxes, c.boxes);
+  }
+}
+
+TEST(AssembleLines, LineAndWordBoxes) {
+  const LineSet set = assemble_lines(
+      {span_at(50, 100, "01/10 ACH DEBIT", 10, 75), span_at(300, 98, "26.52", 12, 25)});
+  ASSERT_EQ(set.lines.size(), 1u);
+  const StatementLine& line = set.lines[0];
+  ASSERT_EQ(line.cells.size(), 2u);
+  EXPECT_EQ(line_box(line), (SourceBox{50, 86, 325, 102.5}));
+
+  const LineCell& words = line.cells[0];
+  const std::string_view text = words.text;
+  struct Case {
+    std::string_view name;
+    SourceBox box;
+    SourceBox expected;
+  };
+  const Case cases[] = {
+      {"the first word", word_box(words, 0, 5), {50, 90, 75, 102.5}},
+      {"a word by position", word_box(words, 10, 5), {100, 90, 125, 102.5}},
+      {"a view into the text", word_box(words, text.substr(6, 3)), {80, 90, 95, 102.5}},
+      {"a length past the end stops at the end", word_box(words, 10, 50), {100, 90, 125, 102.5}},
+      {"a text elsewhere gives the cell", word_box(words, std::string_view("ACH")), words.box},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.box, c.expected);
+  }
+  EXPECT_EQ(line_box(StatementLine{}), SourceBox{});
 }
 
 TEST(AssembleLines, BottomUpPagesAreTurnedOver) {

@@ -46,7 +46,9 @@ class LineBuilder {
     line.is_noise = is_noise;
     for (const At& at : cells) {
       const double x_end = at.x_end.value_or(at.x + 5.0 * static_cast<double>(at.text.size()));
-      line.cells.push_back(LineCell{at.text, at.x, x_end, line.y, 10});
+      // Placed as a text layer's span of height 10 on this baseline.
+      line.cells.push_back(LineCell{at.text, at.x, x_end, line.y, 10,
+                                    SourceBox{at.x, line.y - 10, x_end, line.y + 2.5}});
       if (!line.text.empty()) line.text += ' ';
       line.text += at.text;
     }
