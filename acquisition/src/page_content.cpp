@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kDefaultPageHeight = 792;  // US Letter
 constexpr double kMinimumPageHeight = 10;
+constexpr int kMaxInheritanceDepth = 64;  // page tree levels looked through for a box
 
 // Collects stream data and stops the decoder once the page or the document has had its share.
 class CappedSink : public Pipeline {
@@ -74,6 +75,55 @@ double page_height(QPDFObjectHandle page) {
   };
   const double height = std::fabs(number_at(3, kDefaultPageHeight) - number_at(1, 0));
   return std::isfinite(height) && height > kMinimumPageHeight ? height : kDefaultPageHeight;
+}
+
+namespace {
+
+std::optional<Box> box_value(QPDFObjectHandle box) {
+  if (!box.isArray() || box.getArrayNItems() != 4) return std::nullopt;
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    QPDFObjectHandle item = box.getArrayItem(i);
+    if (!item.isNumber()) return std::nullopt;
+    v[i] = item.getNumericValue();
+    if (!std::isfinite(v[i])) return std::nullopt;
+  }
+  return box_of(v[0], v[1], v[2], v[3]);
+}
+
+// The page's own box of that name, or the nearest ancestor's.
+std::optional<Box> inherited_box(QPDFObjectHandle page, const std::string& key) {
+  QPDFObjectHandle node = page;
+  for (int depth = 0; depth < kMaxInheritanceDepth && node.isDictionary(); ++depth) {
+    if (node.hasKey(key)) return box_value(node.getKey(key));
+    node = node.getKey("/Parent");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Box> page_crop_box(QPDFObjectHandle page) {
+  // A box too small to be a page is a damaged one, as page_height takes it.
+  const auto usable = [](const std::optional<Box>& box) {
+    return box && box->x1 - box->x0 > kMinimumPageHeight && box->y1 - box->y0 > kMinimumPageHeight;
+  };
+  const std::optional<Box> media = inherited_box(page, "/MediaBox");
+  const std::optional<Box> crop = inherited_box(page, "/CropBox");
+  if (usable(media) && usable(crop) && usable(intersection(*media, *crop))) {
+    return intersection(*media, *crop);
+  }
+  if (usable(media)) return media;
+  return std::nullopt;
+}
+
+std::optional<std::string> stream_content(QPDFObjectHandle stream, std::size_t limit,
+                                          ContentBudget* budget) {
+  std::string content;
+  CappedSink sink(content, limit, budget);
+  if (stream.isStream()) append_stream(stream, sink, content);
+  if (sink.exceeded()) return std::nullopt;
+  return content;
 }
 
 std::optional<std::string> page_content(QPDFObjectHandle page, std::size_t limit,

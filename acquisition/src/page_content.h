@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "geometry.h"
 #include "tallyvale/extraction_limits.h"
 
 namespace tallyvale {
@@ -38,6 +39,17 @@ class ContentBudget {
 // Height from the page's own MediaBox (inherited boxes are not consulted); 792 when the box is
 // missing, malformed or 10 points tall or less.
 double page_height(QPDFObjectHandle page);
+
+// The part of user space the page shows: its crop box (the media box when it has none) within
+// its media box, both looked up through the page tree as readers inherit them. Nothing when
+// neither is a box of four numbers: then no text counts as off the page.
+std::optional<Box> page_crop_box(QPDFObjectHandle page);
+
+// One stream's data, decoded (raw when its filters fail), within `limit` bytes and `budget` as
+// page_content; nothing beyond them or when not even the raw data can be read.
+std::optional<std::string> stream_content(QPDFObjectHandle stream,
+                                          std::size_t limit = kMaxPageContentBytes,
+                                          ContentBudget* budget = nullptr);
 
 // The page's Contents: one stream, or the referenced streams of an array in order,
 // concatenated. Each stream is decompressed, or taken raw when its filters fail. Nothing when

@@ -76,6 +76,10 @@ class SpanJsonWriter {
     out_ += extraction.used_ocr ? "true" : "false";
     key("vectorSpanCount", false);
     integer(extraction.vector_span_count);
+    if (extraction.hidden_span_count != 0) {
+      key("hiddenSpanCount", false);
+      integer(extraction.hidden_span_count);
+    }
     --depth_;
     newline();
     out_ += '}';
@@ -217,6 +221,7 @@ OrderedJson to_json(const SpanExtraction& extraction) {
   out["engine"] = extraction.engine;
   out["usedOcr"] = extraction.used_ocr;
   out["vectorSpanCount"] = extraction.vector_span_count;
+  if (extraction.hidden_span_count != 0) out["hiddenSpanCount"] = extraction.hidden_span_count;
   return out;
 }
 

@@ -3,9 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "hidden_words.h"
 #include "poppler_spans.h"
 #include "tallyvale/acquire.h"
 #include "tallyvale/careful_reading.h"
+#include "tallyvale/parse.h"
 #include "tallyvale/statement_reading.h"
 
 namespace tallyvale {
@@ -16,6 +18,7 @@ std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
   if (extraction.used_ocr) return extraction.spans;
   std::optional<SpanExtraction> words = extract_poppler_spans(bytes, open);
   if (!words || words->spans.empty()) return extraction.spans;
+  drop_hidden_words(words->spans, extraction.drawn_text);
   return std::move(words->spans);
 }
 
@@ -34,6 +37,10 @@ Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std
   StatementReading reading = run_reading_chain(
       extracted.spans, file_name, [&] { return careful_reading_spans(bytes, extracted, open); },
       choices);
+  if (extracted.hidden_span_count > 0) {
+    reading.statement.warnings.push_back(
+        hidden_text_warning(static_cast<std::size_t>(extracted.hidden_span_count)));
+  }
   return StatementPdfReading{
       .statement = std::move(reading.statement),
       .engine = reading.careful ? std::string(kCarefulReadingEngine) : extracted.engine,

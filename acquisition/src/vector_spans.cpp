@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,11 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "content_interpreter.h"
+#include "hidden_words.h"
 #include "page_content.h"
+#include "page_resources.h"
 #include "page_tree.h"
 #include "pdf_open.h"
 #include "poppler_spans.h"
-#include "tallyvale/content_spans.h"
 #include "tallyvale/extraction_limits.h"
 #include "tallyvale/pdf_text.h"
 #include "tallyvale/statement_file.h"
@@ -74,29 +77,52 @@ SpanExtraction retry_unreadable(SpanExtraction first, std::string_view bytes, QP
                                 const PdfOpenOptions& open) {
   if (has_undecodable_font(pdf)) return first;
   std::optional<SpanExtraction> second = extract_poppler_spans(bytes, open);
-  if (second && reads_better(second->spans, first.spans)) return std::move(*second);
-  return first;
+  if (!second) return first;
+  drop_hidden_words(second->spans, first.drawn_text);
+  if (!reads_better(second->spans, first.spans)) return first;
+  second->vector_span_count = second->spans.size();
+  second->hidden_span_count = first.hidden_span_count;
+  second->drawn_text = std::move(first.drawn_text);
+  return std::move(*second);
 }
 
-// Appends the spans of one page, or none when the page object or its content is damaged. A
-// bound of the document exceeded is no damage of one page: it is returned, for the whole
-// document to fail with it.
+std::string over_budget() {
+  return "more than " + std::to_string(kMaxDocumentContentBytes >> 20) +
+         " MiB of decoded page content";
+}
+
+// Appends the spans of one page, or none when the page object or its content is damaged, and
+// counts the text of the page no reader can see. A bound of the document exceeded is no damage
+// of one page: it is returned, for the whole document to fail with it.
 std::optional<std::string> append_page_spans(QPDFObjectHandle page, uint32_t number,
-                                             ContentBudget& budget, std::vector<PageSpan>& spans) {
+                                             ContentBudget& budget, uint64_t& comparisons,
+                                             SpanExtraction& extraction) {
+  std::vector<PageSpan>& spans = extraction.spans;
   const std::size_t start = spans.size();
-  std::string over_limit;
+  ContentReading reading;
   try {
-    const double height = page_height(page);
     const std::optional<std::string> content = page_content(page, kMaxPageContentBytes, &budget);
-    if (budget.exhausted()) {
-      return "more than " + std::to_string(kMaxDocumentContentBytes >> 20) +
-             " MiB of decoded page content";
+    if (budget.exhausted()) return over_budget();
+    if (content) {
+      FormCache forms;
+      PageResources resources(
+          page.isDictionary() ? page.getKey("/Resources") : QPDFObjectHandle::newNull(), budget,
+          forms);
+      const ContentPage frame{.number = number,
+                              .height = page_height(page),
+                              .crop = page_crop_box(page),
+                              .resources = &resources,
+                              .comparisons = &comparisons};
+      interpret_page_content(*content, frame, spans, reading);
+      if (budget.exhausted()) return over_budget();
     }
-    if (content) append_content_spans(*content, number, height, spans, &over_limit);
   } catch (const std::exception&) {
     spans.resize(start);
+    return std::nullopt;
   }
-  if (!over_limit.empty()) return over_limit;
+  if (!reading.over_limit.empty()) return reading.over_limit;
+  extraction.hidden_span_count += reading.hidden;
+  std::move(reading.drawn.begin(), reading.drawn.end(), std::back_inserter(extraction.drawn_text));
   return std::nullopt;
 }
 
@@ -131,9 +157,10 @@ Result<SpanExtraction> extract_vector_spans_from_bytes(std::string_view bytes,
   extraction.page_count = static_cast<uint32_t>(
       std::min<std::size_t>(pages.size(), std::numeric_limits<uint32_t>::max()));
   ContentBudget budget;
+  uint64_t comparisons = 0;
   for (uint32_t i = 0; i < extraction.page_count; ++i) {
     if (std::optional<std::string> over_limit =
-            append_page_spans(pages[i], i + 1, budget, extraction.spans)) {
+            append_page_spans(pages[i], i + 1, budget, comparisons, extraction)) {
       return Failure{load_failure(path, *over_limit)};
     }
     // Statement pages are alike: room for the others at the first page's density saves moving

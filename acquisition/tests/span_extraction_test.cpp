@@ -22,6 +22,35 @@ TEST(SpanExtractionJson, WritesTheKeysInTheirFixedOrder) {
             R"("pageCount":3,"engine":"pdf_vector","usedOcr":false,"vectorSpanCount":1})");
 }
 
+TEST(SpanExtractionJson, CountsHiddenTextOnlyWhenThereIsSome) {
+  struct Case {
+    uint64_t hidden;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {0, R"("vectorSpanCount":1})"},
+      {3, R"("vectorSpanCount":1,"hiddenSpanCount":3})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hidden);
+    SpanExtraction extraction{.spans = {PageSpan{.page = 1, .x = 1, .y = 2, .text = "a"}},
+                              .page_count = 1,
+                              .engine = "pdf_vector",
+                              .used_ocr = false,
+                              .vector_span_count = 1,
+                              .hidden_span_count = c.hidden};
+    // Where the hidden pieces were is never written.
+    extraction.drawn_text.push_back(DrawnText{.page = 1, .text = "secret", .hidden = true});
+    for (const JsonStyle style : {JsonStyle::kCompact, JsonStyle::kPretty}) {
+      const std::string text = write_json(extraction, style);
+      EXPECT_EQ(text, write_json(to_json(extraction), style));
+      EXPECT_EQ(text.find("secret"), std::string::npos);
+    }
+    const std::string compact = write_json(extraction);
+    EXPECT_EQ(compact.substr(compact.size() - c.tail.size()), c.tail);
+  }
+}
+
 TEST(SpanExtractionJson, WritesTheSameTextAsTheJsonTree) {
   SpanExtraction extraction{.spans = {},
                             .page_count = 4294967295u,

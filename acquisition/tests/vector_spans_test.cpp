@@ -88,13 +88,13 @@ TEST(VectorSpans, ResolvesAReferencedMediaBoxButIgnoresAnInheritedOne) {
   QPDFObjectHandle referenced = pdf.add_page(pdf.raw_stream("BT 0 700 Td (a) Tj ET"), "");
   referenced.replaceKey("/MediaBox",
                         pdf.qpdf().makeIndirectObject(QPDFObjectHandle::parse("[0 0 595 842]")));
-  pdf.add_page(pdf.raw_stream("BT 0 700 Td (b) Tj ET"), "");
+  pdf.add_page(pdf.raw_stream("BT 0 400 Td (b) Tj ET"), "");
   pdf.qpdf().getRoot().getKey("/Pages").replaceKey("/MediaBox",
                                                    QPDFObjectHandle::parse("[0 0 612 500]"));
   const SpanExtraction extraction = extract(pdf, scratch);
   ASSERT_EQ(extraction.spans.size(), 2u);
   EXPECT_DOUBLE_EQ(extraction.spans[0].y, 142);
-  EXPECT_DOUBLE_EQ(extraction.spans[1].y, 92);  // 792, not the parent's 500
+  EXPECT_DOUBLE_EQ(extraction.spans[1].y, 392);  // 792, not the parent's 500
 }
 
 TEST(VectorSpans, ConcatenatesAContentsArrayBeforeDecoding) {
@@ -159,14 +159,14 @@ TEST(VectorSpans, StartsEveryPageWithAFreshTextState) {
   const ScratchFolder scratch;
   TestPdf pdf;
   pdf.add_page("/F1 14 Tf 20 TL BT 72 720 Td (One) Tj ET");
-  pdf.add_page("BT T* (Two) Tj ET");
+  pdf.add_page("BT 0 100 Td T* (Two) Tj ET");
   const SpanExtraction extraction = extract(pdf, scratch);
   ASSERT_EQ(extraction.spans.size(), 2u);
   EXPECT_EQ(extraction.spans[1],
-            (PageSpan{.page = 2, .x = 0, .y = 804, .width = 14.04, .height = 9, .text = "Two"}));
+            (PageSpan{.page = 2, .x = 0, .y = 704, .width = 14.04, .height = 9, .text = "Two"}));
 }
 
-TEST(VectorSpans, ReadsOnlyThePagesOwnContent) {
+TEST(VectorSpans, ReadsTheFormsAPageDrawsWhereItDrawsThem) {
   const ScratchFolder scratch;
   TestPdf pdf;
   QPDFObjectHandle form = pdf.raw_stream("BT 72 700 Td (In the form) Tj ET");
@@ -176,7 +176,8 @@ TEST(VectorSpans, ReadsOnlyThePagesOwnContent) {
   QPDFObjectHandle page = pdf.add_page("/Fm1 Do BT 72 720 Td (On the page) Tj ET");
   page.getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::parse("<< >>"));
   page.getKey("/Resources").getKey("/XObject").replaceKey("/Fm1", form);
-  EXPECT_EQ(texts(extract(pdf, scratch)), (std::vector<std::string>{"1:On the page"}));
+  EXPECT_EQ(texts(extract(pdf, scratch)),
+            (std::vector<std::string>{"1:In the form", "1:On the page"}));
 }
 
 TEST(VectorSpans, OpensFilesEncryptedWithoutAUserPassword) {

@@ -33,6 +33,15 @@ inline constexpr std::size_t kMaxDocumentContentBytes = std::size_t{512} << 20;
 // Text spans of one document: a 300-page statement has some 100,000.
 inline constexpr std::size_t kMaxDocumentSpans = 1000000;
 
+// Forms drawn inside one another: real documents nest a few, and a chain of forms each drawing
+// the next costs a stack frame per form.
+inline constexpr std::size_t kMaxFormDepth = 32;
+
+// Comparisons of text boxes with the boxes painted under and over them, over the whole
+// document: a statement page needs thousands, a page of a million overlapping fills and texts
+// needs a million times a million.
+inline constexpr uint64_t kMaxPaintComparisons = uint64_t{400} << 20;
+
 // Pages OCR renders and reads, checked before any page is rendered: at several seconds a page,
 // more is not a statement someone waits for.
 inline constexpr uint32_t kMaxOcrPages = 200;

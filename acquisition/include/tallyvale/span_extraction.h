@@ -16,17 +16,35 @@ namespace tallyvale {
 inline constexpr std::string_view kVectorEngine = "pdf_vector";
 inline constexpr std::string_view kOcrEngine = "tesseract_tsv";
 
+// A piece of text the text layer draws: its page, its box (x from the left, y from the top, in
+// points), its text as the text layer spells it, and whether a reader can see it.
+struct DrawnText {
+  uint32_t page = 1;
+  SourceBox box{};
+  std::string text{};
+  bool hidden = false;
+
+  bool operator==(const DrawnText&) const = default;
+};
+
 struct SpanExtraction {
   std::vector<PageSpan> spans;  // in page order, within a page in reading order of the source
   uint32_t page_count = 0;
   std::string engine{kVectorEngine};
   bool used_ocr = false;
   uint64_t vector_span_count = 0;  // spans the text layer gave; 0 for OCR results
+  // Pieces of the text layer left out because no reader can see them (invisible, covered,
+  // clipped, too small or off the page).
+  uint64_t hidden_span_count = 0;
+  // Every piece drawn on the pages that hold hidden ones, so that another reading of the same
+  // pages (Poppler's words) can leave out the same text. Not written to JSON.
+  std::vector<DrawnText> drawn_text{};
 
   bool operator==(const SpanExtraction&) const = default;
 };
 
-// Keys in the order spans, pageCount, engine, usedOcr, vectorSpanCount.
+// Keys in the order spans, pageCount, engine, usedOcr, vectorSpanCount, and hiddenSpanCount
+// after them only when it is not 0.
 OrderedJson to_json(const SpanExtraction& extraction);
 
 // The same text as write_json(to_json(extraction), style), written without building the JSON

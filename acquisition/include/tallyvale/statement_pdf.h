@@ -28,16 +28,18 @@ struct StatementPdfReading {
 
 // The spans the careful reading works on: OCR words as they are (already placed as printed);
 // for a text layer, Poppler's words, which honour fonts and transformation matrices, or the
-// extraction's own spans when Poppler gives none. Poppler opens an encrypted file with the
-// password of `open`.
+// extraction's own spans when Poppler gives none. Poppler reads text no reader can see as well:
+// its words where the text layer drew hidden text are left out. Poppler opens an encrypted file
+// with the password of `open`.
 std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
                                             const SpanExtraction& extraction,
                                             const PdfOpenOptions& open = {});
 
 // `bytes` is the file as read once (read_statement_file); `pdf_path` names it in messages and
 // `file_name` is stamped on the statement; `choices` are the user's (run_reading_chain); `open`
-// holds the password of an encrypted file. Fails only when no spans can be had, a file that
-// needs a password among them (acquire_statement_spans).
+// holds the password of an encrypted file. Text of the text layer no reader can see is left out
+// of both readings, and the statement warns of it (hidden_text_warning). Fails only when no spans
+// can be had, a file that needs a password among them (acquire_statement_spans).
 Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std::string& pdf_path,
                                                std::string_view file_name, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
