@@ -49,6 +49,7 @@ export const kClear = 'Clear';
 
 export const kReconciledBadge = 'RECONCILED · $0.00';
 export const kDiscrepancyBadge = 'DISCREPANCY · ';
+export const kDiscrepancyStatus = 'DISCREPANCY ';
 export const kBalancesNeeded = 'BALANCES NEEDED';
 // The balances agree, yet the engine did not reconcile the statement; its status says why.
 export const kNeedsReviewBadge = 'NEEDS REVIEW';

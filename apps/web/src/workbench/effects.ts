@@ -5,6 +5,7 @@ import type { StatementEngine } from '../engine/engine.js';
 import { base64Of, lastPathSegment } from '../native/commands.js';
 import type { LaunchFile, NativeCommands } from '../native/commands.js';
 import type { PdfText } from '../pdf/pdfText.js';
+import { hiddenTextWarning } from '../pdf/visibleText.js';
 import type {
   ExportFormat,
   ExportResult,
@@ -116,7 +117,7 @@ export function createWorkbench(store: Store, services: Services) {
   async function warmUp(): Promise<void> {
     if (!services.warmUpPdf) return;
     try {
-      const spans = await pageSpansOf(services.warmUpPdf());
+      const { spans } = await pageTextOf(services.warmUpPdf());
       await engine.readStatementSpans(JSON.stringify(spans), 'warm-up.pdf');
     } catch {
       // only a head start; the user's own files report their failures
@@ -150,9 +151,9 @@ export function createWorkbench(store: Store, services: Services) {
     return startEngine();
   }
 
-  async function pageSpansOf(bytes: Uint8Array, password?: string) {
+  async function pageTextOf(bytes: Uint8Array, password?: string) {
     const pdf = await services.pdfText();
-    return pdf.pageSpans(bytes, password);
+    return pdf.pageText(bytes, password);
   }
 
   // One file's spans: the page's own, or for a file without text the desktop's OCR, which a
@@ -162,15 +163,16 @@ export function createWorkbench(store: Store, services: Services) {
     file: PdfFile,
     intake: number,
     password?: string,
-  ): Promise<{ spans: PageSpan[]; ocrEngine: string | null }> {
+  ): Promise<{ spans: PageSpan[]; ocrEngine: string | null; hiddenPieces: number }> {
     let spans: PageSpan[];
+    let hiddenPieces: number;
     try {
-      spans = await pageSpansOf(file.bytes, password);
+      ({ spans, hiddenPieces } = await pageTextOf(file.bytes, password));
     } catch (error) {
       const problem = pdfPasswordProblem(error);
       throw problem ? new PasswordNeeded(file.name, problem) : error;
     }
-    if (spans.length > 0) return { spans, ocrEngine: null };
+    if (spans.length > 0) return { spans, ocrEngine: null, hiddenPieces };
     const native = desktop();
     if (!native) throw new Error(texts.noTextGlyphs(file.name));
     if (getState().intake === intake) {
@@ -178,7 +180,7 @@ export function createWorkbench(store: Store, services: Services) {
     }
     try {
       const extraction = await native.ocrPdfSpans(base64Of(file.bytes), tesseractPath(), password);
-      return { spans: extraction.spans, ocrEngine: extraction.engine };
+      return { spans: extraction.spans, ocrEngine: extraction.engine, hiddenPieces };
     } catch (error) {
       const problem = nativePasswordProblem(error);
       throw problem ? new PasswordNeeded(file.name, problem) : error;
@@ -234,7 +236,10 @@ export function createWorkbench(store: Store, services: Services) {
       const reading = anyChoice(choices)
         ? await engine.readStatementSpans(spansJson, held.fileName, JSON.stringify(chosenMembers(choices)))
         : await engine.readStatementSpans(spansJson, held.fileName);
-      return { json: reading.statement, engineLabel: reading.careful ? texts.kCarefulLabel : ocrLabel };
+      return {
+        json: withHiddenTextWarning(reading.statement, held.hiddenPieces),
+        engineLabel: reading.careful ? texts.kCarefulLabel : ocrLabel,
+      };
     }
     const reply = await native.parseAndReconcile({
       spans: held.spans,
@@ -245,7 +250,19 @@ export function createWorkbench(store: Store, services: Services) {
       ...chosenMembers(choices),
     });
     const careful = reply.extractionEngine === texts.kCarefulEngine;
-    return { json: JSON.stringify(reply.statement), engineLabel: careful ? texts.kCarefulLabel : ocrLabel };
+    return {
+      json: withHiddenTextWarning(JSON.stringify(reply.statement), held.hiddenPieces),
+      engineLabel: careful ? texts.kCarefulLabel : ocrLabel,
+    };
+  }
+
+  // The page's spans leave out text no reader can see; the statement says it was there, as the
+  // desktop's own reading of a file does.
+  function withHiddenTextWarning(json: string, hiddenPieces: number): string {
+    if (hiddenPieces === 0) return json;
+    const statement = JSON.parse(json) as StatementResult;
+    statement.warnings.push(hiddenTextWarning(hiddenPieces));
+    return JSON.stringify(statement);
   }
 
   // Starts an intake: every later result of an older intake is dropped from here on.

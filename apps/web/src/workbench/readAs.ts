@@ -8,7 +8,14 @@ export const kDetectAll: ReadingChoices = { locale: null, statementType: null, p
 // What the statement on screen was read from, so that it can be read again: the spans of its one
 // file (the page's own, or the desktop's OCR words), or a file the desktop read by its path.
 export type HeldReading =
-  | { kind: 'spans'; fileName: string; spans: PageSpan[]; ocrEngine: string | null }
+  | {
+      kind: 'spans';
+      fileName: string;
+      spans: PageSpan[];
+      ocrEngine: string | null;
+      // Pieces of text no reader can see, left out of the spans.
+      hiddenPieces: number;
+    }
   | { kind: 'path'; filePath: string; fileName: string; forceOcr: boolean };
 
 export function anyChoice(choices: ReadingChoices): boolean {

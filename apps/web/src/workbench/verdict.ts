@@ -73,8 +73,13 @@ export function exportNote(statement: StatementResult): ExportNote {
 }
 
 // Asked before the first export of a revision that does not reconcile.
+// A discrepancy is named as the engine's status names it ("DISCREPANCY $42.50").
 export function exportQuestion(reconciliation: ReconciliationSummary): string {
-  return texts.exportAnywayQuestion(badgeText(reconciliation));
+  const named =
+    verdictOf(reconciliation) === 'discrepancy'
+      ? texts.kDiscrepancyStatus + formatMoney(reconciliation.discrepancyCents)
+      : badgeText(reconciliation);
+  return texts.exportAnywayQuestion(named);
 }
 
 // How the receipt ends: the statement exported was complete and reconciled, or how it was not.

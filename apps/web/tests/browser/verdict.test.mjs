@@ -163,7 +163,7 @@ describe('exports follow the verdict', () => {
     await exportButton(page, 'qbo').click();
     await dialog(page).waitFor();
     assert.equal(await dialog(page).getAttribute('aria-labelledby'), 'export-confirm-title');
-    assert.equal(await text(page, '#export-confirm-question'), 'This statement does not reconcile (DISCREPANCY · +$42.50). Export anyway?');
+    assert.equal(await text(page, '#export-confirm-question'), 'This statement does not reconcile (DISCREPANCY $42.50). Export anyway?');
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Cancel');
     await shoot(page, 'export-confirm');
     await dialog(page).locator('button:has-text("Cancel")').click();

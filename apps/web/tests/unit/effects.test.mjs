@@ -57,6 +57,19 @@ describe('intake', () => {
     assert.equal(t.state().loading, null);
   });
 
+  test('text the page reading left out as hidden is named in the statement warnings', async () => {
+    const t = await withStatement({ hidden: { 'march.pdf': 3 } });
+    assert.ok(
+      t.state().statement.warnings.includes(
+        'This PDF holds text that cannot be seen on the page (3 pieces hidden, covered, clipped, ' +
+          'too small or off the page); it was left out of the reading.',
+      ),
+      JSON.stringify(t.state().statement.warnings),
+    );
+    const plain = await withStatement();
+    assert.ok(!plain.state().statement.warnings.some((w) => w.startsWith('This PDF holds text')));
+  });
+
   test('only the PDFs of a mixed selection are parsed', async () => {
     const t = setup();
     await t.workbench.startEngine();

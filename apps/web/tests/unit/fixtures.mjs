@@ -105,8 +105,9 @@ export function file(name, type = name.toLowerCase().endsWith('.pdf') ? 'applica
 
 // Engine and services that record their calls. `parse` maps a file name to the statement JSON
 // the engine returns for it (or to a promise of it); `spans` maps a file name to its spans;
-// `careful` names the files the engine's careful reading gives.
-export function fakeServices({ parse = {}, spans = {}, engine = {}, careful = [] } = {}) {
+// `hidden` maps a file name to the pieces of hidden text its page reading left out; `careful`
+// names the files the engine's careful reading gives.
+export function fakeServices({ parse = {}, spans = {}, hidden = {}, engine = {}, careful = [] } = {}) {
   const calls = { parse: [], merge: [], reconcile: [], exportText: [], exportXlsx: [], version: 0 };
   const downloads = [];
   const fakeEngine = {
@@ -144,9 +145,12 @@ export function fakeServices({ parse = {}, spans = {}, engine = {}, careful = []
   const services = {
     engine: fakeEngine,
     pdfText: async () => ({
-      pageSpans: async (bytes) => {
+      pageText: async (bytes) => {
         const name = new TextDecoder().decode(bytes);
-        return spans[name] ?? [{ page: 1, x: 50, y: 60, width: 40, height: 10, text: name }];
+        return {
+          spans: spans[name] ?? [{ page: 1, x: 50, y: 60, width: 40, height: 10, text: name }],
+          hiddenPieces: hidden[name] ?? 0,
+        };
       },
     }),
     fetchBytes: async (path) => ({ status: 200, bytes: new TextEncoder().encode(path.split('/').pop()) }),

@@ -86,11 +86,11 @@ function setup({ locked = {}, native = null } = {}) {
   const fakes = fakeServices();
   const calls = [];
   fakes.services.pdfText = async () => ({
-    pageSpans: async (bytes, password) => {
+    pageText: async (bytes, password) => {
       const name = new TextDecoder().decode(bytes);
       calls.push({ name, password });
       if (name in locked && password !== locked[name]) throw passwordException(password === undefined ? 1 : 2);
-      return [{ page: 1, x: 50, y: 60, width: 40, height: 10, text: name }];
+      return { spans: [{ page: 1, x: 50, y: 60, width: 40, height: 10, text: name }], hiddenPieces: 0 };
     },
   });
   fakes.services.native = native;

@@ -38,7 +38,7 @@ const cases = [
     tone: 'red',
     badge: 'DISCREPANCY · +$42.50',
     note: { tone: 'amber', text: 'Not reconciled: 12 rows, variance $42.50', blocked: false },
-    question: 'This statement does not reconcile (DISCREPANCY · +$42.50). Export anyway?',
+    question: 'This statement does not reconcile (DISCREPANCY $42.50). Export anyway?',
     tail: ' — exported with a variance of $42.50.',
   },
   {
