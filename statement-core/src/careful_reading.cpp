@@ -60,44 +60,24 @@ std::vector<Token> tokens_of(const StatementLine& line) {
 
 // --- Where figures were printed -----------------------------------------------------------------
 
-SourceBox cell_place(const LineCell& cell) {
-  return SourceBox{cell.x, cell.y - cell.height, cell.x_end, cell.y};
-}
-
 bool is_placed(const SourceBox& box) {
-  return box.x0 != 0 || box.y0 != 0 || box.x1 != 0 || box.y1 != 0;
-}
-
-SourceBox both_places(const SourceBox& a, const SourceBox& b) {
-  if (!is_placed(b)) return a;
-  if (!is_placed(a)) return b;
-  return SourceBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-                   std::max(a.y1, b.y1)};
-}
-
-SourceBox line_place(const StatementLine& line) {
-  SourceBox box;
-  for (const LineCell& cell : line.cells)
-    box = both_places(box, cell_place(cell));
-  return box;
+  return box != SourceBox{};
 }
 
 SourceBox token_place(const Token& token) {
-  if (!token.cell) return {};
-  const SourceBox cell = cell_place(*token.cell);
-  return SourceBox{token.x, cell.y0, token.x_end, cell.y1};
+  return token.cell ? word_box(*token.cell, token.text) : SourceBox{};
 }
 
 // The box of the words [first, last] of a line.
 SourceBox tokens_place(const std::vector<Token>& tokens, std::size_t first, std::size_t last) {
   SourceBox box;
   for (std::size_t i = first; i <= last && i < tokens.size(); ++i)
-    box = both_places(box, token_place(tokens[i]));
+    box = united_box(box, token_place(tokens[i]));
   return box;
 }
 
 PrintedSource printed_on(const StatementLine& line, const SourceBox& amount) {
-  return PrintedSource{line.page, line_place(line), amount};
+  return PrintedSource{line.page, line_box(line), amount};
 }
 
 // A sign or currency printed apart from its number: "- $65.71", "$ 0.00".
@@ -936,10 +916,15 @@ Balances find_balances(const std::vector<StatementLine>& lines,
 
 // --- Totals of the rows ------------------------------------------------------------------------
 
-// A label as printed before its value, without the colon or the currency in parentheses that
-// may close it ("Total credits:", "Payments (Rs.)").
+// A label as printed before its value, without the colon, the currency in parentheses or the
+// number of items that may close it ("Total credits:", "Payments (Rs.)", "Deposits 3").
 std::string_view bare_label(std::string_view lower) {
   lower = text::trim(lower);
+  for (std::size_t space = lower.rfind(' ');
+       space != std::string_view::npos && text::all_ascii_digits(lower.substr(space + 1));
+       space = lower.rfind(' ')) {
+    lower = text::trim(lower.substr(0, space));
+  }
   if (lower.ends_with(')')) {
     const std::size_t open = lower.rfind(" (");
     if (open != std::string_view::npos) lower = text::trim(lower.substr(0, open));
@@ -948,6 +933,13 @@ std::string_view bare_label(std::string_view lower) {
     lower = text::trim(lower.substr(0, lower.size() - 1));
   }
   return lower;
+}
+
+// The printed words of a label: `bare` is a part of `lower`, the lower-cased `printed`, and
+// lower-casing keeps every byte in its place.
+std::string as_printed(std::string_view printed, std::string_view lower, std::string_view bare) {
+  return std::string(
+      printed.substr(static_cast<std::size_t>(bare.data() - lower.data()), bare.size()));
 }
 
 std::optional<PrintedTotalKind> total_kind_of(std::string_view label, bool card) {
@@ -971,27 +963,28 @@ std::vector<PrintedTotal> printed_totals(const std::vector<StatementLine>& lines
     if (tokens.size() < 2 || text::is_ascii_digit(tokens.front().text.front())) continue;
     const TrailingMoney money = trailing_money(tokens, 0);
     if (!money.amounts.empty() && money.text_end > 0) {
-      std::string printed = join_tokens(tokens, 0, money.text_end);
-      const std::optional<PrintedTotalKind> kind =
-          total_kind_of(bare_label(text::to_lower_letters(printed)), card);
-      if (kind) {
+      const std::string printed = join_tokens(tokens, 0, money.text_end);
+      const std::string lower = text::to_lower_letters(printed);
+      const std::string_view label = bare_label(lower);
+      if (const std::optional<PrintedTotalKind> kind = total_kind_of(label, card)) {
         const Money& value = money.amounts.back();
         const int64_t cents = value.value.cents;
-        totals.push_back({*kind, cents < 0 ? -cents : cents, std::move(printed),
+        totals.push_back({*kind, cents < 0 ? -cents : cents, as_printed(printed, lower, label),
                           found_on(lines[i], tokens, value).source});
         continue;
       }
     }
     const std::string_view count_word = tokens.back().text;
     if (!text::all_ascii_digits(count_word)) continue;
-    std::string printed = join_tokens(tokens, 0, tokens.size() - 1);
+    const std::string printed = join_tokens(tokens, 0, tokens.size() - 1);
     const std::string lower = text::to_lower_letters(printed);
+    const std::string_view label = bare_label(lower);
     if (std::find(std::begin(vocabulary::kRowCountLabels), std::end(vocabulary::kRowCountLabels),
-                  bare_label(lower)) == std::end(vocabulary::kRowCountLabels)) {
+                  label) == std::end(vocabulary::kRowCountLabels)) {
       continue;
     }
     if (const std::optional<int64_t> count = text::parse_digits<int64_t>(count_word)) {
-      totals.push_back({PrintedTotalKind::kCount, *count, std::move(printed),
+      totals.push_back({PrintedTotalKind::kCount, *count, as_printed(printed, lower, label),
                         printed_on(lines[i], token_place(tokens.back()))});
     }
   }
@@ -1256,7 +1249,7 @@ struct Record {
   RecordMoney money;
   uint32_t continuation_lines = 0;
   bool carried_date = false;  // printed without a date under a record of the same day
-  SourceBox line_box;         // the lines it was read from, on its page
+  SourceBox lines_box;        // the lines it was read from, on its page
 };
 
 constexpr uint32_t kMaxContinuationLines = 4;
@@ -1546,7 +1539,7 @@ class RecordPass {
     uint32_t above_page = 0;
     if (record_ && record_->carried_date && !record_->money.any()) {
       above = std::move(record_->description);
-      above_box = record_->line_box;
+      above_box = record_->lines_box;
       above_page = record_->page;
       record_.reset();
     }
@@ -1556,7 +1549,7 @@ class RecordPass {
     record.page = line.page;
     record.line_index = line.line_index;
     record.date = dates;
-    record.line_box = line_place(line);
+    record.lines_box = line_box(line);
     if (date_token && *date_token < money.text_end) {
       record.description = join_tokens(tokens, 0, *date_token);
       const std::string after = join_tokens(tokens, *date_token + 1, money.text_end);
@@ -1567,7 +1560,7 @@ class RecordPass {
     }
     if (record.description.empty()) {
       record.description = std::move(above);
-      if (above_page == record.page) record.line_box = both_places(above_box, record.line_box);
+      if (above_page == record.page) record.lines_box = united_box(above_box, record.lines_box);
     } else if (!above.empty()) {
       merge_into_last(above, above_page, above_box);
     }
@@ -1585,14 +1578,14 @@ class RecordPass {
     last.description += ' ' + description;
     last.payee = payee_from_description(last.description);
     if (last.source && last.source->page == page) {
-      last.source->line = both_places(last.source->line, box);
+      last.source->line = united_box(last.source->line, box);
     }
   }
 
   // The record takes in the printed line it read more of.
   void take_in(const StatementLine& line) {
     if (line.page == record_->page)
-      record_->line_box = both_places(record_->line_box, line_place(line));
+      record_->lines_box = united_box(record_->lines_box, line_box(line));
   }
 
   // A line under a record: its amounts when the dated line had none, and more description.
@@ -1682,7 +1675,7 @@ class RecordPass {
     record_.reset();
     const std::optional<int64_t> amount = amount_of(record);
     if (!amount && record.carried_date) {
-      merge_into_last(record.description, record.page, record.line_box);
+      merge_into_last(record.description, record.page, record.lines_box);
       return;
     }
     if (!amount) {
@@ -1715,12 +1708,12 @@ class RecordPass {
     tx.running_balance_cents = record.money.balance;
     tx.source_file = std::string(file_name_);
     const SourceBox& amount_box =
-        is_placed(record.money.amount_box) ? record.money.amount_box : record.line_box;
-    tx.source = PrintedSource{record.page, record.line_box, amount_box};
+        is_placed(record.money.amount_box) ? record.money.amount_box : record.lines_box;
+    tx.source = PrintedSource{record.page, record.lines_box, amount_box};
     if (record.money.balance) {
       read_.running_balances.push_back(
           {record.page, record.line_index,
-           PrintedSource{record.page, record.line_box, record.money.balance_box}});
+           PrintedSource{record.page, record.lines_box, record.money.balance_box}});
     }
     if (record.date.no_such_day) read_.no_such_day.emplace_back(tx.page, tx.line_index);
     read_.transactions.push_back(std::move(tx));

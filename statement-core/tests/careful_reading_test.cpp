@@ -1097,6 +1097,360 @@ TEST(CarefulReading, ARowRepeatedAtTheSamePlaceOnEveryPageIsARowNotFurniture) {
   EXPECT_TRUE(s.reconciliation.reconciled);
 }
 
+// --- Where figures were printed, and the reading's evidence --------------------------------------
+
+// The span a figure was read from, found by its text.
+const PageSpan& span_of(const std::vector<PageSpan>& spans, std::string_view text) {
+  const auto span =
+      std::find_if(spans.begin(), spans.end(), [&](const PageSpan& s) { return s.text == text; });
+  EXPECT_NE(span, spans.end()) << text;
+  return *span;
+}
+
+constexpr double kSlack = 0.5;
+
+// The box stands over the span's line of glyphs (from its baseline up by its height), and is
+// not taller than two of them.
+bool on_glyph_line(const SourceBox& box, const PageSpan& span) {
+  return box.y0 <= span.y - span.height + kSlack && box.y1 >= span.y - kSlack &&
+         box.y1 - box.y0 <= 2 * span.height;
+}
+
+// The box holds the span's glyphs and little more.
+bool holds_just(const SourceBox& box, const PageSpan& span) {
+  return box.x0 <= span.x + kSlack && box.x0 >= span.x - kSlack &&
+         box.x1 >= span.x + span.width - kSlack && box.x1 <= span.x + span.width + kSlack &&
+         on_glyph_line(box, span);
+}
+
+bool holds(const SourceBox& outer, const SourceBox& inner) {
+  return outer.x0 <= inner.x0 + kSlack && outer.y0 <= inner.y0 + kSlack &&
+         outer.x1 >= inner.x1 - kSlack && outer.y1 >= inner.y1 - kSlack;
+}
+
+TEST(CarefulReadingSources, EachRowKeepsThePlaceOfItsLinesAndOfItsAmount) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<PageSpan>(const std::string&)> spans;
+    std::size_t row;
+    uint32_t page;
+    std::string amount;                   // the text the row's amount was read from
+    std::vector<std::string> line_texts;  // spans the row's line box must hold
+  };
+  const std::vector<Case> cases = {
+      {"one line", checking_in_columns, 0, 1, "2,500.00", {"07/15", "PAYROLL DEPOSIT"}},
+      {"a description on the next line",
+       checking_in_columns,
+       3,
+       1,
+       "300.00",
+       {"07/20", "ONLINE TRANSFER TO", "SAVINGS REF 12345", "3,000.00"}},
+      {"the amount on the third line, on page 2",
+       british_account,
+       2,
+       2,
+       "6.65",
+       {"10 May", "Debit card payment to Online Storage", "Non-Sterling Transaction Fee of 0.18"}},
+      {"the non-zero of two columns", both_columns_printed, 1, 1, "900.00", {"03/05/2026", "RENT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PageSpan> spans = c.spans("");
+    const StatementResult s = read_statement_carefully(spans, "s.pdf");
+    ASSERT_GT(s.transactions.size(), c.row);
+    const Transaction& tx = s.transactions[c.row];
+    ASSERT_TRUE(tx.source);
+    EXPECT_EQ(tx.source->page, c.page);
+    EXPECT_TRUE(holds_just(tx.source->amount, span_of(spans, c.amount)));
+    EXPECT_TRUE(holds(tx.source->line, tx.source->amount));
+    for (const std::string& text : c.line_texts) {
+      const PageSpan& span = span_of(spans, text);
+      EXPECT_TRUE(holds(tx.source->line,
+                        SourceBox{span.x, span.y - span.height, span.x + span.width, span.y}))
+          << text;
+    }
+  }
+}
+
+TEST(CarefulReadingSources, APrintedBalanceKeepsThePlaceOfItsValue) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<PageSpan>(const std::string&)> spans;
+    std::string opening;  // the spans the balances were read from
+    std::string closing;
+  };
+  const std::vector<Case> cases = {
+      {"beside its label", both_columns_printed, "500.00", "800.00"},
+      {"under its label", card_with_summary_row, "$320.00", "$87.40"},
+      {"in a formula", indian_card, "3,410.51", "` 5,882.52"},
+      {"in a stacked summary", card_rounded_total, "1,000.00", ""},
+      {"a row of the table", checking_in_columns, "1,000.00", "3,000.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PageSpan> spans = c.spans("");
+    const StatementResult s = read_statement_carefully(spans, "s.pdf");
+    ASSERT_TRUE(s.metadata.beginning_balance_source);
+    ASSERT_TRUE(s.metadata.beginning_balance_source->printed);
+    const PrintedSource& opening = *s.metadata.beginning_balance_source->printed;
+    EXPECT_EQ(opening.page, 1u);
+    EXPECT_TRUE(s.metadata.beginning_balance_source->derived.empty());
+    const auto first = std::find_if(spans.begin(), spans.end(),
+                                    [&](const PageSpan& span) { return span.text == c.opening; });
+    ASSERT_NE(first, spans.end());
+    EXPECT_TRUE(holds_just(opening.amount, *first));
+    EXPECT_TRUE(holds(opening.line, opening.amount));
+    if (c.closing.empty()) continue;
+    ASSERT_TRUE(s.metadata.ending_balance_source);
+    ASSERT_TRUE(s.metadata.ending_balance_source->printed);
+    const auto last = std::find_if(spans.rbegin(), spans.rend(),
+                                   [&](const PageSpan& span) { return span.text == c.closing; });
+    ASSERT_NE(last, spans.rend());
+    EXPECT_TRUE(holds_just(s.metadata.ending_balance_source->printed->amount, *last));
+  }
+}
+
+TEST(CarefulReadingSources, ADerivedBalanceSaysHowAndNamesThePrintedFiguresItCameFrom) {
+  struct Case {
+    const char* name;
+    std::vector<PageSpan> spans;
+    bool opening;  // which balance is derived
+    std::string how;
+    std::vector<std::string> from;  // the texts of the figures, in order
+  };
+  const std::vector<PageSpan> unreadable = reading_view(
+      {"Statement period Dec 30, 2020 - Jan 27, 2021",
+       "Beginning balance on December 30, 2020 $1,23.45", "Deposits and other additions 85.56",
+       "ATM and debit card subtractions -10.00", "Ending balance on January 27, 2021 $199.01",
+       "Date Description Amount", "01/04/21 CASH REWARD 85.51", "01/20/21 ATM WITHDRAWAL -10.00",
+       "01/27/21 Interest Earned 0.05"});
+  const std::vector<Case> cases = {
+      {"a rounded total",
+       card_rounded_total(""),
+       false,
+       "sum of the summary's exact terms",
+       {"1,000.00", "500.00", "1,200.40", "10.15"}},
+      {"an unreadable opening balance",
+       unreadable,
+       true,
+       "closing balance less the summary's terms",
+       {"Ending balance on January 27, 2021 $199.01", "Deposits and other additions 85.56",
+        "ATM and debit card subtractions -10.00"}},
+      {"no closing balance but the rows' running one",
+       indian_account(""),
+       false,
+       "last running balance of the rows",
+       {"15,134.21"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatementResult s = read_statement_carefully(c.spans, "s.pdf");
+    const std::optional<BalanceSource>& source =
+        c.opening ? s.metadata.beginning_balance_source : s.metadata.ending_balance_source;
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->printed);
+    EXPECT_EQ(source->derived, c.how);
+    ASSERT_EQ(source->from.size(), c.from.size());
+    for (std::size_t i = 0; i < c.from.size(); ++i) {
+      const PageSpan& span = span_of(c.spans, c.from[i]);
+      const SourceBox& amount = source->from[i].amount;
+      // The figure's amount ends its span, which may print its label before it.
+      EXPECT_TRUE(on_glyph_line(amount, span)) << c.from[i];
+      EXPECT_GE(amount.x0, span.x - kSlack) << c.from[i];
+      EXPECT_LT(amount.x0, amount.x1) << c.from[i];
+      EXPECT_NEAR(amount.x1, span.x + span.width, kSlack) << c.from[i];
+    }
+  }
+}
+
+// Values printed under or after labels of figures that are no balance: a summary that prints
+// only them gives no balance at all.
+TEST(CarefulReading, AFigureThatIsNoBalanceIsNeverTakenForOne) {
+  SpanBuilder row_of_labels;
+  row_of_labels.row({{40, "Previous Balance"}, {160, "New Balance"}, {300, "Minimum Payment Due"}})
+      .row({{300, "$25.00"}});
+  SpanBuilder beside_labels;
+  beside_labels.row({{40, "Statement Balance"}}).row({{40, "Credit Limit"}, {200, "$5,000.00"}});
+  const std::vector<std::pair<const char*, std::vector<PageSpan>>> cases = {
+      {"only a minimum payment", reading_view({"Minimum Payment Due $25.00"})},
+      {"labels over a minimum payment",
+       reading_view({"Previous Balance", "New Balance", "Minimum Payment Due $25.00"})},
+      {"labels over a list of one value",
+       reading_view({"Previous Balance", "New Balance", "Minimum Payment Due", "$25.00"})},
+      {"after a balance's label", reading_view({"New Balance Minimum Payment Due $25.00"})},
+      {"under the label of another figure", row_of_labels.spans()},
+      {"a limit under a balance's label", beside_labels.spans()},
+      {"an available credit", reading_view({"Previous Balance", "Available Credit $4,000.00"})},
+      {"an interest rate", reading_view({"New Balance", "Interest Rate 19.99"})},
+      {"a past due amount", reading_view({"Closing Balance", "Past Due Amount $40.00"})},
+      {"reward points", reading_view({"Opening Balance", "Reward Points 1,250.00"})},
+      {"in French", reading_view({"Nouveau solde", "Paiement minimum 25,00"})},
+      {"in Russian",
+       reading_view({"\xD0\x98\xD1\x81\xD1\x85\xD0\xBE\xD0\xB4\xD1\x8F\xD1\x89\xD0\xB8\xD0\xB9 "
+                     "\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0\xD1\x82\xD0\xBE\xD0\xBA",
+                     "\xD0\x9A\xD1\x80\xD0\xB5\xD0\xB4\xD0\xB8\xD1\x82\xD0\xBD\xD1\x8B\xD0\xB9 "
+                     "\xD0\xBB\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x82 5000.00"})},  // кредитный лимит
+  };
+  for (const auto& [name, spans] : cases) {
+    SCOPED_TRACE(name);
+    const StatementResult s = read_statement_carefully(spans, "m.pdf");
+    EXPECT_EQ(s.metadata.beginning_balance_cents, std::nullopt);
+    EXPECT_EQ(s.metadata.ending_balance_cents, std::nullopt);
+    EXPECT_FALSE(s.reconciliation.reconciled);
+  }
+}
+
+// A dated line with an amount in a table is a record whatever words its description holds;
+// a balance's own row and a total of the rows above it are not.
+TEST(CarefulReading, ADatedLineWithAnAmountIsARecordWhateverItsWords) {
+  const std::vector<std::string> descriptions = {
+      "PAGE MILL CAFE",        "MEMBER FDIC FEE",   "CUSTOMER SERVICE: REFUND",
+      "NET CHANGE FUND",       "TOTAL CREDITS INC", "Page 2 of 3 ADS",
+      "STATEMENT FEE",         "ACCOUNT TRANSFER",  "Beginning balance adjustment",
+      "Continued on next page"};
+  const auto statement = [&](bool date_first, const std::string& last) {
+    SpanBuilder page;
+    page.row({{40, "Opening balance"}, {200, "200.00"}})
+        .row({{40, "Closing balance"}, {200, "100.00"}});
+    if (date_first) {
+      page.row({{40, "Date"}, {100, "Description"}, {400, "Amount"}});
+    } else {
+      page.row({{40, "Check"}, {100, "Date"}, {200, "Description"}, {400, "Amount"}});
+    }
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+      const std::string date = "01/" + std::to_string(10 + i);
+      const std::string amount = i + 1 == descriptions.size() ? last : "-10.00";
+      if (date_first) {
+        page.row({{40, date}, {100, descriptions[i]}, {400, amount}});
+      } else {
+        page.row(
+            {{40, std::to_string(100 + i)}, {100, date}, {200, descriptions[i]}, {400, amount}});
+      }
+    }
+    page.row({{40, "01/25"}, {100, "Total of the rows above"}, {400, "100.00"}});
+    return page.spans();
+  };
+  for (bool date_first : {true, false}) {
+    SCOPED_TRACE(date_first ? "date first" : "date in its column");
+    const StatementResult s = read_statement_carefully(statement(date_first, "-10.00"), "k.pdf");
+    ASSERT_EQ(s.transactions.size(), descriptions.size());
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+      EXPECT_TRUE(s.transactions[i].description.ends_with(descriptions[i]))
+          << s.transactions[i].description;
+    EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+    EXPECT_FALSE(read_statement_carefully(statement(date_first, "-10.01"), "k.pdf")
+                     .reconciliation.reconciled);
+  }
+}
+
+TEST(CarefulReading, TwoBalancesOnOneLineEachTakeTheirOwnValue) {
+  SpanBuilder cells;
+  cells
+      .row({{40, "Opening balance"},
+            {150, "$2,410.55"},
+            {300, "Closing balance"},
+            {420, "$4,755.46"}})
+      .row({{40, "Date"}, {100, "Description"}, {400, "Amount"}})
+      .row({{40, "01/05/21"}, {100, "DEPOSIT"}, {400, "2,344.91"}});
+  const std::vector<std::pair<const char*, std::vector<PageSpan>>> cases = {
+      {"one run of text", reading_view({"Opening balance $2,410.55 Closing balance $4,755.46",
+                                        "Date Description Amount", "01/05/21 DEPOSIT 2,344.91"})},
+      {"in cells", cells.spans()},
+  };
+  for (const auto& [name, spans] : cases) {
+    SCOPED_TRACE(name);
+    const StatementResult s = read_statement_carefully(spans, "t.pdf");
+    EXPECT_EQ(s.metadata.beginning_balance_cents, 241055);
+    EXPECT_EQ(s.metadata.ending_balance_cents, 475546);
+    EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+    ASSERT_TRUE(s.metadata.beginning_balance_source && s.metadata.ending_balance_source);
+    const SourceBox& opening = s.metadata.beginning_balance_source->printed->amount;
+    const SourceBox& closing = s.metadata.ending_balance_source->printed->amount;
+    EXPECT_LT(opening.x1, closing.x0) << "each value has its own place";
+  }
+}
+
+TEST(CarefulReading, APeriodWithoutRowsWhoseBalancesArePrintedApartAndEqualSaysSo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool quiet;
+  };
+  const std::vector<Case> cases = {
+      {"two lines", {"Opening balance $2,410.55", "Closing balance $2,410.55"}, true},
+      {"one line", {"Opening balance $2,410.55 Closing balance $2,410.55"}, true},
+      {"balances that differ", {"Opening balance $2,410.55", "Closing balance $2,410.56"}, false},
+      {"a table without rows",
+       {"Opening balance $2,410.55", "Closing balance $2,410.55", "Date Description Amount"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatementResult s = read_statement_carefully(reading_view(c.lines), "q.pdf");
+    const bool says = std::find(s.warnings.begin(), s.warnings.end(),
+                                "No transactions were printed for this period: its opening and "
+                                "closing balances are equal.") != s.warnings.end();
+    EXPECT_EQ(says, c.quiet);
+    EXPECT_EQ(
+        std::find(s.warnings.begin(), s.warnings.end(), kNoTransactionsWarning) != s.warnings.end(),
+        !c.quiet);
+  }
+}
+
+TEST(CarefulReading, RecordsThePrintedTotalsOfItsRowsInTheHoldersTerms) {
+  struct Expected {
+    PrintedTotalKind kind;
+    int64_t value;
+    std::string label;
+  };
+  struct Case {
+    const char* name;
+    std::vector<PageSpan> spans;
+    bool table_found;
+    std::vector<Expected> totals;
+  };
+  const std::vector<Case> cases = {
+      {"a checking summary and its section total",
+       checking_by_sections(""),
+       true,
+       {{PrintedTotalKind::kCredits, 150000, "Deposits and Additions"},
+        {PrintedTotalKind::kCredits, 150000, "Total Deposits and Additions"}}},
+      {"a summary list with a sign apart",
+       checking_two_line_header(""),
+       true,
+       {{PrintedTotalKind::kCredits, 50000, "Deposits/Additions"},
+        {PrintedTotalKind::kDebits, 20000, "Withdrawals/Subtractions"}}},
+      {"a card's payments are the holder's credits",
+       card_in_reading_order(""),
+       true,
+       {{PrintedTotalKind::kCredits, 1099, "Payment, Credits"}}},
+      {"totals and a count of rows under the table",
+       reading_view({"Opening balance 100.00", "Closing balance 130.00", "Date Description Amount",
+                     "01/05 SALARY 50.00", "01/06 RENT -20.00", "Total credits: 50.00",
+                     "Total debits -20.00", "Total checks 0.00", "Number of transactions 2"}),
+       true,
+       {{PrintedTotalKind::kCredits, 5000, "Total credits"},
+        {PrintedTotalKind::kDebits, 2000, "Total debits"},
+        {PrintedTotalKind::kCount, 2, "Number of transactions"}}},
+      {"no table", reading_view({"Opening balance 100.00", "Closing balance 100.00"}), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatementResult s = read_statement_carefully(c.spans, "t.pdf");
+    ASSERT_TRUE(s.metadata.evidence);
+    EXPECT_EQ(s.metadata.evidence->table_found, c.table_found);
+    const std::vector<PrintedTotal>& totals = s.metadata.evidence->printed_totals;
+    ASSERT_EQ(totals.size(), c.totals.size());
+    for (std::size_t i = 0; i < totals.size(); ++i) {
+      EXPECT_EQ(totals[i].kind, c.totals[i].kind);
+      EXPECT_EQ(totals[i].value, c.totals[i].value);
+      EXPECT_EQ(totals[i].label, c.totals[i].label);
+      EXPECT_EQ(totals[i].source.page, 1u);
+      EXPECT_TRUE(holds(totals[i].source.line, totals[i].source.amount));
+    }
+  }
+}
+
 TEST(ReadingChain, AReconciledStandardReadingIsKeptAndTheCarefulReadingNeverRuns) {
   const std::vector<PageSpan> spans = testing::three_page_statement_spans();
   bool asked = false;
