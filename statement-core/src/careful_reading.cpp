@@ -952,15 +952,39 @@ std::optional<PrintedTotalKind> total_kind_of(std::string_view label, bool card)
   return std::nullopt;
 }
 
+// Whether a label of `labels` starts with the word `lower_word`.
+template <typename Labels, typename LabelOf>
+bool opens_any(const Labels& labels, LabelOf label_of, std::string_view lower_word) {
+  return std::any_of(std::begin(labels), std::end(labels), [&](const auto& entry) {
+    const std::string_view label = label_of(entry);
+    return label.starts_with(lower_word) &&
+           (label.size() == lower_word.size() || label[lower_word.size()] == ' ');
+  });
+}
+
+// Whether a line's first word opens a label of a total: most lines' first word is a date or
+// a payee, and the check spares reading their words.
+bool may_print_a_total(const StatementLine& line) {
+  const std::string_view text = line.text;
+  const std::string_view first = text.substr(0, text.find(' '));
+  if (first.empty() || text::is_ascii_digit(first.front())) return false;
+  const std::string lower = text::to_lower_letters(first);
+  const auto total_label = [](const vocabulary::TotalLabel& total) { return total.label; };
+  const auto plain = [](std::string_view label) { return label; };
+  return opens_any(vocabulary::kAccountTotalLabels, total_label, lower) ||
+         opens_any(vocabulary::kCardTotalLabels, total_label, lower) ||
+         opens_any(vocabulary::kRowCountLabels, plain, lower);
+}
+
 // The totals of its rows a statement prints in the lines [first, end): a label that names all
 // of the rows' credits, all of their debits or the number of rows, its value beside it.
 std::vector<PrintedTotal> printed_totals(const std::vector<StatementLine>& lines, std::size_t first,
                                          std::size_t end, bool card) {
   std::vector<PrintedTotal> totals;
   for (std::size_t i = first; i < end && i < lines.size(); ++i) {
+    if (!may_print_a_total(lines[i])) continue;
     const std::vector<Token> tokens = tokens_of(lines[i]);
-    // Every label starts with a letter; rows start with their dates.
-    if (tokens.size() < 2 || text::is_ascii_digit(tokens.front().text.front())) continue;
+    if (tokens.size() < 2) continue;
     const TrailingMoney money = trailing_money(tokens, 0);
     if (!money.amounts.empty() && money.text_end > 0) {
       const std::string printed = join_tokens(tokens, 0, money.text_end);
