@@ -33,10 +33,21 @@ Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std
   if (!extraction) return Failure{extraction.error()};
   const SpanExtraction& extracted = extraction.value();
 
-  // Poppler reads the text layer again only when the careful reading runs.
+  // OCR words hang from their top, a text layer's spans stand on their baseline.
+  const SpanAnchors anchors{
+      .spans = extracted.used_ocr ? SpanAnchor::kTop : SpanAnchor::kBaseline,
+      .careful_spans = SpanAnchor::kTop,
+  };
+  // Poppler reads the text layer again only when the careful reading runs. Its words hang from
+  // their top; without them the careful reading reads the extraction's own spans as measured.
   StatementReading reading = run_reading_chain(
-      extracted.spans, file_name, [&] { return careful_reading_spans(bytes, extracted, open); },
-      choices);
+      extracted.spans, file_name,
+      [&] {
+        std::vector<PageSpan> words = careful_reading_spans(bytes, extracted, open);
+        if (words == extracted.spans) words.clear();
+        return words;
+      },
+      choices, anchors);
   if (extracted.hidden_span_count > 0) {
     reading.statement.warnings.push_back(
         hidden_text_warning(static_cast<std::size_t>(extracted.hidden_span_count)));

@@ -2269,9 +2269,9 @@ bool is_quiet_period(const StatementResult& statement) {
 }  // namespace
 
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
-                                         std::string_view file_name,
-                                         const ReadingChoices& choices) {
-  LineSet line_set = assemble_lines(without_vertical_text(spans), Orientation::kKeep);
+                                         std::string_view file_name, const ReadingChoices& choices,
+                                         SpanAnchor anchor) {
+  LineSet line_set = assemble_lines(without_vertical_text(spans), Orientation::kKeep, anchor);
   rewrite_lines(line_set, joined_cents);
   rewrite_lines(line_set, joined_date_slashes);
   drop_currency_after_amounts(line_set);

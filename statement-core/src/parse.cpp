@@ -26,8 +26,8 @@ std::vector<std::string> warnings_for(const StatementMetadata& metadata,
 }  // namespace
 
 StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name,
-                                std::optional<BankProfile> chosen_profile) {
-  const LineSet line_set = assemble_lines(spans);
+                                std::optional<BankProfile> chosen_profile, SpanAnchor anchor) {
+  const LineSet line_set = assemble_lines(spans, Orientation::kCorrect, anchor);
   const BankProfile profile = chosen_profile.value_or(detect_profile(line_set.lines));
   HeaderFacts facts = extract_header_facts(line_set.lines);
   ExtractedRows rows =

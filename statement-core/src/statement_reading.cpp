@@ -31,17 +31,27 @@ bool fits_standard_reading(const ReadingChoices& choices) {
          choices.account.value_or(1) == 1;
 }
 
+StatementResult read_carefully(const std::vector<PageSpan>& spans, std::string_view file_name,
+                               const std::function<std::vector<PageSpan>()>& careful_spans,
+                               const ReadingChoices& choices, const SpanAnchors& anchors) {
+  if (careful_spans) {
+    const std::vector<PageSpan> better = careful_spans();
+    if (!better.empty()) {
+      return read_statement_carefully(better, file_name, choices, anchors.careful_spans);
+    }
+  }
+  return read_statement_carefully(spans, file_name, choices, anchors.spans);
+}
+
 StatementReading read_in_turn(const std::vector<PageSpan>& spans, std::string_view file_name,
                               const std::function<std::vector<PageSpan>()>& careful_spans,
-                              const ReadingChoices& choices) {
+                              const ReadingChoices& choices, const SpanAnchors& anchors) {
   std::optional<StatementResult> standard;
   if (fits_standard_reading(choices)) {
-    standard = parse_statement(spans, file_name, choices.profile);
+    standard = parse_statement(spans, file_name, choices.profile, anchors.spans);
     if (is_final_reading(*standard)) return {std::move(*standard), false};
   }
-  StatementResult careful = careful_spans
-                                ? read_statement_carefully(careful_spans(), file_name, choices)
-                                : read_statement_carefully(spans, file_name, choices);
+  StatementResult careful = read_carefully(spans, file_name, careful_spans, choices, anchors);
   if (!standard || is_final_reading(careful) || explains_more(careful, *standard)) {
     return {std::move(careful), true};
   }
@@ -60,8 +70,8 @@ bool explains_more(const StatementResult& careful, const StatementResult& standa
 
 StatementReading run_reading_chain(const std::vector<PageSpan>& spans, std::string_view file_name,
                                    const std::function<std::vector<PageSpan>()>& careful_spans,
-                                   const ReadingChoices& choices) {
-  StatementReading reading = read_in_turn(spans, file_name, careful_spans, choices);
+                                   const ReadingChoices& choices, const SpanAnchors& anchors) {
+  StatementReading reading = read_in_turn(spans, file_name, careful_spans, choices, anchors);
   if (choices.any()) reading.statement.warnings.push_back(choices_warning(choices));
   return reading;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tallyvale/line_assembly.h"
 #include "tallyvale/reading_choices.h"
 #include "tallyvale/records.h"
 
@@ -17,9 +18,11 @@ inline constexpr std::string_view kCarefulReadingEngine = "pdf_text_layout";
 
 // Never fails: what it cannot read shows as warnings and as the reconciliation status. The
 // statement carries a warning naming the reading, the number form and the statement type.
-// What `choices` names is taken as the user says instead of detected.
+// What `choices` names is taken as the user says instead of detected. `anchor` says what the
+// spans' y marks, so that every figure keeps the box it was printed in.
 StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
                                          std::string_view file_name,
-                                         const ReadingChoices& choices = {});
+                                         const ReadingChoices& choices = {},
+                                         SpanAnchor anchor = SpanAnchor::kBaseline);
 
 }  // namespace tallyvale

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tallyvale/line_assembly.h"
 #include "tallyvale/records.h"
 
 namespace tallyvale {
@@ -25,8 +26,10 @@ std::string hidden_text_warning(std::size_t pieces);
 
 // `file_name` is the PDF's name without folder; it is kept unchanged in the metadata and
 // stamped on every transaction. `profile`, when given, is the bank the user says issued it.
+// `anchor` says what the spans' y marks, so that every figure keeps the box it was printed in.
 StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_view file_name,
-                                std::optional<BankProfile> profile = std::nullopt);
+                                std::optional<BankProfile> profile = std::nullopt,
+                                SpanAnchor anchor = SpanAnchor::kBaseline);
 
 // The statement as the plain parse entry has always given it: without where its figures were
 // printed, and so reconciled by its arithmetic alone.
