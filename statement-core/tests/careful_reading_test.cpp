@@ -1184,6 +1184,7 @@ TEST(CarefulReadingSources, APrintedBalanceKeepsThePlaceOfItsValue) {
       {"under its label", card_with_summary_row, "$320.00", "$87.40"},
       {"in a formula", indian_card, "3,410.51", "` 5,882.52"},
       {"in a stacked summary", card_rounded_total, "1,000.00", ""},
+      {"in a list of values", card_summary_as_lists, "$11.48", ""},
       {"a row of the table", checking_in_columns, "1,000.00", "3,000.00"},
   };
   for (const Case& c : cases) {
