@@ -395,6 +395,42 @@ std::string undated_lower(const std::vector<Token>& tokens, std::size_t dated_to
   return text::to_lower_letters(join_tokens(tokens, dated_tokens, tokens.size()));
 }
 
+// Words a balance's row may print beside its label: connecting words, punctuation, a currency
+// in parentheses, and the words of balance labels ("Opening Balance Brought Forward").
+bool is_balance_row_word(std::string_view lower_word) {
+  static constexpr std::string_view kConnectors[] = {
+      "on", "as", "of", "at", "au", "le", "du", "\xD0\xBD\xD0\xB0" /* на */, ":", "-", "="};
+  if (std::find(std::begin(kConnectors), std::end(kConnectors), lower_word) !=
+      std::end(kConnectors)) {
+    return true;
+  }
+  if (lower_word.size() > 2 && lower_word.front() == '(' && lower_word.back() == ')') return true;
+  for (const std::span<const std::string_view> labels :
+       {std::span<const std::string_view>(vocabulary::kOpeningBalanceLabels),
+        std::span<const std::string_view>(vocabulary::kClosingBalanceLabels),
+        std::span<const std::string_view>(vocabulary::kInterimBalanceLabels)}) {
+    for (std::string_view label : labels) {
+      for (std::string_view word : text::split_whitespace(label)) {
+        if (word == lower_word) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether the words [label_end, end) after a balance's label say no more than the label: dates,
+// connecting words and words of balance labels ("on 7/31", "Brought Forward").
+bool says_only_the_label(const std::vector<Token>& tokens, std::size_t label_end, std::size_t end,
+                         const std::optional<StatementPeriod>& period, int32_t year) {
+  for (std::size_t i = label_end; i < end && i < tokens.size(); ++i) {
+    if (!is_balance_row_word(text::to_lower_letters(tokens[i].text)) &&
+        !parse_row_date(tokens[i].text, period, year)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Words that name a figure of their own: a balance's label, or the label of a figure that is no
 // balance ("Minimum Payment Due"). A value after or under such words is theirs.
 bool names_a_figure(std::string_view lower) {
@@ -407,6 +443,19 @@ bool names_a_figure(std::string_view lower) {
 // Whether the words [begin, end) of a line name a figure of their own.
 bool words_name_a_figure(const std::vector<Token>& tokens, std::size_t begin, std::size_t end) {
   return begin < end && names_a_figure(text::to_lower_letters(join_tokens(tokens, begin, end)));
+}
+
+// Whether the words [begin, end) between an opening (or closing) balance's label and a value
+// name another figure: one that is no balance, or the other balance ("Opening balance Closing
+// balance $4,755.46"). More words of its own label ("Opening Balance Brought Forward") do not.
+bool words_name_another_figure(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+                               bool opening) {
+  if (begin >= end) return false;
+  const std::string lower = text::to_lower_letters(join_tokens(tokens, begin, end));
+  std::size_t length = 0;
+  return vocabulary::is_not_balance_label(lower) ||
+         (opening ? vocabulary::is_closing_balance_label(lower, length)
+                  : vocabulary::is_opening_balance_label(lower, length));
 }
 
 // What may follow a label whose value is printed elsewhere: punctuation, or the currency in
@@ -546,12 +595,14 @@ std::optional<Found> value_in_list(const std::vector<StatementLine>& lines, std:
 
 // One label with its value: beside it on its line, under it on the next line, or in the list
 // of values after a list of labels. The label's words start at `label_start` and end at
-// `label_end`; `rest` is the lower-cased text after them.
+// `label_end`; `rest` is the lower-cased text after them; `opening` says which balance it names.
 std::optional<Found> label_value(const std::vector<StatementLine>& lines, std::size_t index,
                                  const std::vector<Token>& tokens, std::size_t label_start,
-                                 std::size_t label_end, std::string_view rest) {
+                                 std::size_t label_end, std::string_view rest, bool opening) {
   if (std::optional<Money> beside = first_money_from(tokens, label_end)) {
-    if (words_name_a_figure(tokens, label_end, beside->first_token)) return std::nullopt;
+    if (words_name_another_figure(tokens, label_end, beside->first_token, opening)) {
+      return std::nullopt;
+    }
     return found_on(lines[index], tokens, *beside);
   }
   if (!is_label_only(rest)) return std::nullopt;
@@ -828,9 +879,11 @@ Balances find_balances(const std::vector<StatementLine>& lines,
   std::optional<std::size_t> unreadable_opening_line;
   std::optional<std::size_t> closing_line;
   // The balance whose label starts at token `at` of line `i`; none when no label starts there.
-  // `extent_from` is the token where the label's printed extent starts (a date before it).
+  // `extent_from` is the token where the label's printed extent starts (a date before it); a
+  // `dated` line is a balance's row only when it says no more than the label, as a record that
+  // starts with a label's words ("01/05 Beginning balance adjustment -10.00") says more.
   auto take = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t at,
-                  std::size_t extent_from) -> std::optional<LabelRead> {
+                  std::size_t extent_from, bool dated) -> std::optional<LabelRead> {
     const std::string lower = undated_lower(tokens, at);
     std::size_t length = 0;
     std::optional<Balance>* target = nullptr;
@@ -844,9 +897,14 @@ Balances find_balances(const std::vector<StatementLine>& lines,
     if (!target) return std::nullopt;
     const std::string_view label = std::string_view(lower).substr(0, length);
     const std::size_t label_end = at + word_count(label);
+    if (dated && !says_only_the_label(tokens, label_end, trailing_money(tokens, at).text_end,
+                                      period, year)) {
+      return std::nullopt;
+    }
     if (target->has_value()) return LabelRead{true, label_end};
-    std::optional<Found> value = label_value(lines, i, tokens, extent_from, label_end,
-                                             std::string_view(lower).substr(length));
+    std::optional<Found> value =
+        label_value(lines, i, tokens, extent_from, label_end,
+                    std::string_view(lower).substr(length), target == &balances.opening);
     if (!value) {
       if (target == &balances.opening && !balances.unreadable_opening) {
         balances.unreadable_opening = unreadable_amount(tokens, label_end);
@@ -869,12 +927,12 @@ Balances find_balances(const std::vector<StatementLine>& lines,
   // The balance labelled at token `at`, and after its value those labelled further on the same
   // line ("Opening balance $2,410.55 Closing balance $4,755.46"): whether the first was settled.
   auto take_line = [&](std::size_t i, const std::vector<Token>& tokens, std::size_t at) {
-    const std::optional<LabelRead> read = take(i, tokens, at, 0);
+    const std::optional<LabelRead> read = take(i, tokens, at, 0, at > 0);
     if (!read || !read->settled) return false;
     for (std::size_t next = read->next; next < tokens.size();) {
       std::optional<LabelRead> later;
       std::size_t start = next;
-      while (start < tokens.size() && !(later = take(i, tokens, start, start)))
+      while (start < tokens.size() && !(later = take(i, tokens, start, start, false)))
         ++start;
       if (!later || !later->settled) break;
       next = std::max(later->next, start + 1);
@@ -903,7 +961,7 @@ Balances find_balances(const std::vector<StatementLine>& lines,
       one.cells = {cell};
       one.page = lines[i].page;
       const std::vector<Token> cell_tokens = tokens_of(one);
-      if (!cell_tokens.empty()) take(i, cell_tokens, 0, 0);
+      if (!cell_tokens.empty()) take(i, cell_tokens, 0, 0, false);
     }
   }
   if (!balances.opening && balances.closing && unreadable_opening_line && closing_line) {
@@ -1305,29 +1363,6 @@ struct ReadRecords {
   std::vector<AccountLines> accounts;                      // every account the file holds, in order
 };
 
-// Words a balance's row may print beside its label: connecting words, punctuation, a currency
-// in parentheses, and the words of balance labels ("Opening Balance Brought Forward").
-bool is_balance_row_word(std::string_view lower_word) {
-  static constexpr std::string_view kConnectors[] = {
-      "on", "as", "of", "at", "au", "le", "du", "\xD0\xBD\xD0\xB0" /* на */, ":", "-", "="};
-  if (std::find(std::begin(kConnectors), std::end(kConnectors), lower_word) !=
-      std::end(kConnectors)) {
-    return true;
-  }
-  if (lower_word.size() > 2 && lower_word.front() == '(' && lower_word.back() == ')') return true;
-  for (const std::span<const std::string_view> labels :
-       {std::span<const std::string_view>(vocabulary::kOpeningBalanceLabels),
-        std::span<const std::string_view>(vocabulary::kClosingBalanceLabels),
-        std::span<const std::string_view>(vocabulary::kInterimBalanceLabels)}) {
-    for (std::string_view label : labels) {
-      for (std::string_view word : text::split_whitespace(label)) {
-        if (word == lower_word) return true;
-      }
-    }
-  }
-  return false;
-}
-
 class RecordPass {
  public:
   // `account` is which of the file's accounts to read, from 1.
@@ -1429,18 +1464,18 @@ class RecordPass {
     const std::string lower = undated_lower(tokens, dates ? dates->tokens : 0);
     std::size_t label_length = 0;
     if (vocabulary::is_opening_balance_label(lower, label_length) &&
-        is_balance_row(tokens, dates, label_length)) {
+        is_balance_row(tokens, dates, std::string_view(lower).substr(0, label_length))) {
       finish();
       if (rows_in_account_ == 0) opening_in_account_ = true;
       return;
     }
     if (vocabulary::starts_with_any(vocabulary::kInterimBalanceLabels, lower) &&
-        is_balance_row(tokens, dates, vocabulary::kInterimBalanceLabels[0].size())) {
+        is_balance_row(tokens, dates, vocabulary::kInterimBalanceLabels[0])) {
       finish();  // a page's running balance carried over to the next, no row
       return;
     }
     if (vocabulary::is_closing_balance_label(lower, label_length) &&
-        is_balance_row(tokens, dates, label_length)) {
+        is_balance_row(tokens, dates, std::string_view(lower).substr(0, label_length))) {
       finish();
       // A closing row inside a table ends its account; another one may follow.
       account_closed_ = dates.has_value() && rows_in_account_ > 0;
@@ -1482,21 +1517,12 @@ class RecordPass {
   // undated, or when its description is the label alone, with nothing but dates, connecting
   // words and words of balance labels beside it ("07/31 Ending balance on 7/31",
   // "Jan 1 Opening Balance Brought Forward"). A dated line that says more is a record
-  // ("01/05 Beginning balance adjustment -10.00"). `label_length` is the label's length in
-  // bytes after the dates.
+  // ("01/05 Beginning balance adjustment -10.00"). `lower_label` is the label as matched.
   bool is_balance_row(const std::vector<Token>& tokens, const std::optional<RowDateRead>& dates,
-                      std::size_t label_length) const {
+                      std::string_view lower_label) const {
     if (!dates) return true;
-    const std::size_t end = row_money(tokens, dates->tokens).text_end;
-    const std::string description = text::to_lower_letters(join_tokens(tokens, dates->tokens, end));
-    const std::string_view rest =
-        std::string_view(description).substr(std::min(label_length, description.size()));
-    for (std::string_view word : text::split_whitespace(rest)) {
-      if (!is_balance_row_word(word) && !parse_row_date(word, period_, default_year_)) {
-        return false;
-      }
-    }
-    return true;
+    return says_only_the_label(tokens, dates->tokens + word_count(lower_label),
+                               row_money(tokens, dates->tokens).text_end, period_, default_year_);
   }
 
   // A title line without amounts: a section that signs the amounts under it, or a table that

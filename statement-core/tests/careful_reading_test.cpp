@@ -1344,6 +1344,24 @@ TEST(CarefulReading, ADatedLineWithAnAmountIsARecordWhateverItsWords) {
   }
 }
 
+// In a table, a balance's row says no more than its label; a row that starts with a label's
+// words and says more is a record, and a row that names itself a total and prints the sum of
+// the rows above it is that total.
+TEST(CarefulReading, ABalancesRowSaysNoMoreThanItsLabel) {
+  const auto statement = [](const std::string& coffee) {
+    return reading_view(
+        {"Date Description Amount Balance", "01/01 Opening Balance Brought Forward 100.00",
+         "01/02 Beginning balance adjustment -10.00 90.00", "01/03 COFFEE " + coffee + " 85.00",
+         "01/04 Total fees -15.00 85.00", "01/31 Closing Balance on 01/31 85.00"});
+  };
+  const StatementResult s = read_statement_carefully(statement("-5.00"), "b.pdf");
+  EXPECT_EQ(s.metadata.beginning_balance_cents, 10000);
+  EXPECT_EQ(s.metadata.ending_balance_cents, 8500);
+  EXPECT_EQ(amounts_of(s), (std::vector<int64_t>{-1000, -500}));
+  EXPECT_TRUE(s.reconciliation.reconciled) << s.reconciliation.status_message;
+  EXPECT_FALSE(read_statement_carefully(statement("-5.01"), "b.pdf").reconciliation.reconciled);
+}
+
 TEST(CarefulReading, TwoBalancesOnOneLineEachTakeTheirOwnValue) {
   SpanBuilder cells;
   cells
