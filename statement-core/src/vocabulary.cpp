@@ -1,7 +1,9 @@
 // Matching of lower-cased statement text against the keyword tables.
 #include "tallyvale/vocabulary.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "tallyvale/text.h"
 
@@ -156,21 +158,33 @@ bool is_balance_on_date_label(std::string_view lower_text, std::size_t& label_le
   return starts_with_label(kBalanceOnDateLabels, lower_text, label_length);
 }
 
-bool is_not_balance_label(std::string_view lower_text) {
+std::size_t find_word(std::string_view lower_text, std::string_view word, std::size_t from) {
   const auto word_byte = [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
   };
-  for (std::string_view label : kNotBalanceLabels) {
-    for (std::size_t at = lower_text.find(label); at != std::string_view::npos;
-         at = lower_text.find(label, at + 1)) {
-      const std::size_t end = at + label.size();
-      if ((at == 0 || !word_byte(lower_text[at - 1])) &&
-          (end == lower_text.size() || !word_byte(lower_text[end]))) {
-        return true;
-      }
+  for (std::size_t at = lower_text.find(word, from); at != std::string_view::npos;
+       at = lower_text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !word_byte(lower_text[at - 1])) &&
+        (end == lower_text.size() || !word_byte(lower_text[end]))) {
+      return at;
     }
   }
-  return false;
+  return std::string_view::npos;
+}
+
+bool is_not_balance_label(std::string_view lower_text) {
+  return std::any_of(std::begin(kNotBalanceLabels), std::end(kNotBalanceLabels),
+                     [lower_text](std::string_view label) {
+                       return find_word(lower_text, label) != std::string_view::npos;
+                     });
+}
+
+std::optional<PrintedTotalKind> account_total_kind(std::string_view lower_label) {
+  for (const TotalLabel& entry : kAccountTotalLabels) {
+    if (entry.label == lower_label) return entry.kind;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tallyvale::vocabulary

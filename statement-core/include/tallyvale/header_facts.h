@@ -23,12 +23,20 @@ struct HeaderFacts {
   std::optional<int64_t> ending_balance_cents;
   // Year of rows printed without one: the period's end year, else a fixed year.
   int32_t default_year = kDefaultStatementYear;
+  // Where each balance was read: its page, its line and its amount.
+  std::optional<PrintedSource> beginning_balance_source;
+  std::optional<PrintedSource> ending_balance_source;
+  // Every total of the rows the statement prints ("Total deposits"), in document order, each a
+  // magnitude in the statement's terms.
+  std::vector<PrintedTotal> printed_totals;
 
   bool operator==(const HeaderFacts&) const = default;
 };
 
 // One pass over all lines in document order, noise included (the header repeats the period
-// and account on furniture lines that line assembly may have marked).
+// and account on furniture lines that line assembly may have marked). A balance is the value
+// printed after its own label and before the next label on its line; a value under a label
+// that is no balance (vocabulary::kNotBalanceLabels) never is one.
 HeaderFacts extract_header_facts(const std::vector<StatementLine>& lines);
 
 // The amount nearest the right edge of a line: cells from last to first, each as a whole and

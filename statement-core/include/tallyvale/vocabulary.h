@@ -517,6 +517,14 @@ bool is_balance_on_date_label(std::string_view lower_text, std::size_t& label_le
 // A label of kNotBalanceLabels, standing as whole words in `lower_text`.
 bool is_not_balance_label(std::string_view lower_text);
 
+// Where `word` stands as whole words in `lower_text` from `from` on (no letter or digit, of any
+// script, on either side), or npos.
+std::size_t find_word(std::string_view lower_text, std::string_view word, std::size_t from = 0);
+
+// What a bank account's total of its rows adds up, when `lower_label` is one of
+// kAccountTotalLabels as a whole.
+std::optional<PrintedTotalKind> account_total_kind(std::string_view lower_label);
+
 // --- Matching --------------------------------------------------------------------------------
 
 // Lower-cases ASCII letters of `s` into `out`, reusing its buffer: passes lower-case every
