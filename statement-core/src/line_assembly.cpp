@@ -9,11 +9,15 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "tallyvale/amount.h"
+#include "tallyvale/date.h"
 #include "tallyvale/text.h"
 
 namespace tallyvale {
@@ -181,6 +185,23 @@ uint8_t find_needles(std::string_view text, const NeedleSet& set) {
 bool starts_with_any(std::string_view text, std::span<const std::string_view> prefixes) {
   return std::any_of(prefixes.begin(), prefixes.end(),
                      [text](std::string_view prefix) { return word_at(text, 0, prefix); });
+}
+
+// A line starting with a date ("12/05", "Dec 5") that prints an amount after its first cell is
+// a row, whatever words it holds ("12/05 Web page design 500.00"): page furniture is neither.
+bool is_dated_amount_line(const StatementLine& line) {
+  if (line.cells.size() < 2) return false;
+  const std::vector<std::string_view> words = text::split_whitespace(line.cells[0].text);
+  if (words.empty()) return false;
+  const std::optional<StatementPeriod> no_period;
+  bool dated = parse_row_date(words[0], no_period, kDefaultStatementYear).has_value();
+  if (!dated && words.size() >= 2) {
+    const std::string two = std::string(words[0]) + ' ' + std::string(words[1]);
+    dated = parse_row_date(two, no_period, kDefaultStatementYear).has_value();
+  }
+  return dated && std::any_of(line.cells.begin() + 1, line.cells.end(), [](const LineCell& cell) {
+           return parse_amount(cell.text).has_value();
+         });
 }
 
 bool is_phrase_noise(std::string_view text) {
@@ -505,7 +526,7 @@ uint32_t mark_noise(std::vector<StatementLine>& lines, uint32_t page_count) {
   auto next_banded = banded.begin();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     StatementLine& line = lines[i];
-    bool noise = is_phrase_noise(line.text);
+    bool noise = is_phrase_noise(line.text) && !is_dated_amount_line(line);
     if (next_banded != banded.end() && next_banded->line == i) {
       // The first page keeps its header: bank, account and period are read from it.
       if (next_banded->pages->several_pages) {

@@ -13,10 +13,29 @@ namespace tallyvale {
 
 namespace {
 
+// A month without activity prints no table, and the same balance twice, in two places.
+bool is_quiet_month(const StatementMetadata& metadata,
+                    const std::vector<Transaction>& transactions) {
+  if (!transactions.empty() || !metadata.evidence || metadata.evidence->table_found) return false;
+  if (!metadata.beginning_balance_cents ||
+      metadata.beginning_balance_cents != metadata.ending_balance_cents) {
+    return false;
+  }
+  const auto& opening = metadata.beginning_balance_source;
+  const auto& closing = metadata.ending_balance_source;
+  return opening && opening->printed && closing && closing->printed &&
+         (opening->printed->page != closing->printed->page ||
+          opening->printed->amount != closing->printed->amount);
+}
+
 std::vector<std::string> warnings_for(const StatementMetadata& metadata,
                                       const std::vector<Transaction>& transactions) {
   std::vector<std::string> warnings;
-  if (transactions.empty()) warnings.emplace_back(kNoTransactionsWarning);
+  if (is_quiet_month(metadata, transactions)) {
+    warnings.emplace_back(kNoActivityWarning);
+  } else if (transactions.empty()) {
+    warnings.emplace_back(kNoTransactionsWarning);
+  }
   if (!metadata.beginning_balance_cents || !metadata.ending_balance_cents) {
     warnings.emplace_back(kBalancesMissingWarning);
   }
@@ -45,6 +64,18 @@ StatementResult parse_statement(const std::vector<PageSpan>& spans, std::string_
   metadata.period_end = std::move(rows.period_end);
   metadata.beginning_balance_cents = facts.beginning_balance_cents;
   metadata.ending_balance_cents = facts.ending_balance_cents;
+  if (facts.beginning_balance_source) {
+    metadata.beginning_balance_source.emplace().printed = facts.beginning_balance_source;
+  }
+  if (facts.ending_balance_source) {
+    metadata.ending_balance_source.emplace().printed = facts.ending_balance_source;
+  }
+  // Spans without a line of text are no reading of a page, and give no evidence.
+  if (!line_set.lines.empty()) {
+    ReadingEvidence& evidence = metadata.evidence.emplace();
+    evidence.table_found = rows.table_found;
+    evidence.printed_totals = std::move(facts.printed_totals);
+  }
   metadata.page_count = line_set.page_count;
   metadata.filtered_noise_lines = line_set.filtered_noise_lines;
   result.transactions = std::move(rows.transactions);

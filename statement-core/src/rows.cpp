@@ -173,7 +173,9 @@ class RowPass {
     }
     if (read_section_header(line, t, low)) return;
     if (read_column_header(line)) return;
-    if (vocabulary::is_summary_line(low)) {
+    // A dated line with an amount is read as a row whatever its words; only evidence makes it a
+    // summary (read_transaction).
+    if (vocabulary::is_summary_line(low) && !reads_as_transaction_row(line)) {
       if (vocabulary::is_closing_summary_line(low)) interrupted_ = true;
       return;
     }
@@ -184,6 +186,7 @@ class RowPass {
   }
 
   std::vector<Transaction> take() { return std::move(transactions_); }
+  bool table_found() const { return table_found_; }
 
  private:
   bool read_section_header(const StatementLine& line, std::string_view t, std::string_view low) {
@@ -196,6 +199,8 @@ class RowPass {
     if (reads_as_transaction_row(line)) return false;
     section_ = std::string(t);
     section_lower_ = std::string(low);
+    section_sum_ = 0;
+    table_rows_ = 0;
     hint_ = *kind == SectionKind::kCredit  ? Hint::kCredit
             : *kind == SectionKind::kDebit ? Hint::kDebit
                                            : Hint::kNone;
@@ -248,15 +253,63 @@ class RowPass {
     layout_ = layout;
     layout_seen_ = true;
     interrupted_ = false;
+    table_found_ = true;
+    table_rows_ = 0;
     return true;
   }
 
   bool read_transaction(const StatementLine& line) {
-    if (line.cells.empty()) return false;
+    std::optional<Transaction> tx = row_of(line);
+    if (!tx) return false;
+    vocabulary::assign_lower(cell_lower_, tx->description);
+    if (vocabulary::is_summary_line(cell_lower_) && is_summary_row(*tx, cell_lower_)) {
+      if (vocabulary::is_closing_summary_line(cell_lower_)) interrupted_ = true;
+      return true;
+    }
+    layout_seen_ = true;
+    interrupted_ = false;
+    const int64_t amount = tx->amount_cents;
+    (amount < 0 ? debits_ : credits_) += magnitude(amount);
+    section_sum_ += magnitude(amount);
+    ++table_rows_;
+    table_found_ = true;
+    transactions_.push_back(std::move(*tx));
+    return true;
+  }
+
+  // Whether a dated row whose words read like a summary is one: its amount adds up the rows
+  // above it (its section's, every credit, every debit or their difference), it is its table's
+  // opening or closing balance, or it repeats a row already read.
+  bool is_summary_row(const Transaction& tx, std::string_view lower_description) const {
+    if (table_rows_ == 0 &&
+        vocabulary::starts_with_any(vocabulary::kBeginningBalanceLabels, lower_description)) {
+      return true;
+    }
+    if (table_rows_ > 0 &&
+        vocabulary::starts_with_any(vocabulary::kEndingBalanceLabels, lower_description)) {
+      return true;
+    }
+    const int64_t m = magnitude(tx.amount_cents);
+    if (!transactions_.empty()) {
+      const int64_t net = credits_ - debits_;
+      if ((table_rows_ > 0 && m == section_sum_) || m == credits_ || m == debits_ ||
+          m == magnitude(net)) {
+        return true;
+      }
+    }
+    return std::any_of(transactions_.begin(), transactions_.end(), [&](const Transaction& row) {
+      return row.date == tx.date && row.amount_cents == tx.amount_cents &&
+             row.description == tx.description;
+    });
+  }
+
+  // The row a dated line with an amount gives, not yet kept.
+  std::optional<Transaction> row_of(const StatementLine& line) {
+    if (line.cells.empty()) return std::nullopt;
     std::optional<RowDate> row_date = read_row_date(line.cells[0].text, period_, default_year_);
-    if (!row_date) return false;
+    if (!row_date) return std::nullopt;
     collect_amount_cells(line, amounts_);
-    if (amounts_.empty()) return false;
+    if (amounts_.empty()) return std::nullopt;
 
     const AmountCell* amount = &amounts_.back();
     const AmountCell* balance = nullptr;
@@ -272,7 +325,7 @@ class RowPass {
     std::string description = describe(line, *row_date, amount->index, balance);
     if (description.empty()) {
       if (section_lower_.find(vocabulary::kCheckSectionWord) == std::string::npos) {
-        return false;
+        return std::nullopt;
       }
       description = std::string(vocabulary::kCheckPaidDescription);
     }
@@ -293,10 +346,8 @@ class RowPass {
     tx.direction = direction_of(tx.amount_cents);
     if (balance) tx.running_balance_cents = balance->value.cents;
     tx.source_file = std::string(source_file_);
-    transactions_.push_back(std::move(tx));
-    layout_seen_ = true;
-    interrupted_ = false;
-    return true;
+    tx.source = PrintedSource{line.page, line_box(line), line.cells[amount->index].box};
+    return tx;
   }
 
   bool is_balance(const LineCell& last, const LineCell& before) const {
@@ -344,6 +395,10 @@ class RowPass {
     if (page != last.page && page != uint64_t{last.page} + 1) return;
     if (!last.description.empty()) last.description += ' ';
     last.description += t;
+    // A description running onto the next page keeps the box of its own page's lines.
+    if (last.source && line.page == last.page) {
+      last.source->line = united_box(last.source->line, line_box(line));
+    }
     if (!last.reference) last.reference = extract_reference(t);
     if (!last.check_number) last.check_number = extract_check_number(t);
   }
@@ -359,7 +414,13 @@ class RowPass {
   ColumnLayout layout_;
   bool interrupted_ = false;
   bool layout_seen_ = false;
+  bool table_found_ = false;
   std::vector<Transaction> transactions_;
+  // What the rows read so far add up to, for telling a printed total from a row.
+  int64_t credits_ = 0;
+  int64_t debits_ = 0;
+  int64_t section_sum_ = 0;     // magnitudes of the current section's rows
+  std::size_t table_rows_ = 0;  // rows since the current table or section began
 
   // Scratch buffers reused across lines.
   std::string lower_;
@@ -377,6 +438,7 @@ ExtractedRows extract_rows(const std::vector<StatementLine>& lines, BankProfile 
     if (!line.is_noise) pass.read(line);
   }
   ExtractedRows rows;
+  rows.table_found = pass.table_found();
   rows.transactions = pass.take();
   assign_fitids(rows.transactions);
   if (period) {

@@ -114,6 +114,108 @@ TEST(ParseStatementEndToEnd, WithoutAPeriodRowsUseTheDefaultYearAndSetThePeriod)
   EXPECT_EQ(s.warnings, std::vector<std::string>{std::string(kBalancesMissingWarning)});
 }
 
+// A small statement: balances above a table of two rows and a total.
+testing::SpanBuilder small_statement() {
+  testing::SpanBuilder b;
+  b.row({{50, "Statement Period: 12/01/2026 through 12/31/2026"}})
+      .row({{50, "Beginning balance"}, {400, "$1,000.00"}})
+      .row({{50, "Ending balance"}, {400, "$1,150.00"}})
+      .row({{50, "Date"}, {100, "Description"}, {400, "Amount"}})
+      .row({{50, "12/05"}, {100, "Web page design"}, {400, "100.00"}})
+      .row({{50, "12/06"}, {100, "Member FDIC rebate"}, {400, "50.00"}})
+      .row({{50, "Total deposits"}, {400, "$150.00"}});
+  return b;
+}
+
+TEST(ParseStatementEndToEnd, FiguresKeepWhereTheyWerePrinted) {
+  struct Case {
+    std::string name;
+    SpanAnchor anchor;
+    double rise;  // how far a box reaches above the span's y
+    double fall;  // and below it
+  };
+  const Case cases[] = {
+      {"spans on their baseline", SpanAnchor::kBaseline, 10, 2.5},
+      {"words hanging from their top", SpanAnchor::kTop, 0, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatementResult s =
+        parse_statement(small_statement().spans(), "s.pdf", std::nullopt, c.anchor);
+    // Rows are 14 points apart from y 60; widths are 5 points a byte.
+    auto box = [&](double x0, double y, double x1) {
+      return SourceBox{x0, y - c.rise, x1, y + c.fall};
+    };
+    ASSERT_EQ(s.transactions.size(), 2u);
+    EXPECT_EQ(s.transactions[0].source, (PrintedSource{1, box(50, 116, 430), box(400, 116, 430)}));
+    EXPECT_EQ(s.transactions[1].source, (PrintedSource{1, box(50, 130, 425), box(400, 130, 425)}));
+    ASSERT_TRUE(s.metadata.beginning_balance_source);
+    EXPECT_EQ(s.metadata.beginning_balance_source->printed,
+              (PrintedSource{1, box(50, 74, 445), box(400, 74, 445)}));
+    ASSERT_TRUE(s.metadata.ending_balance_source);
+    EXPECT_EQ(s.metadata.ending_balance_source->printed,
+              (PrintedSource{1, box(50, 88, 445), box(400, 88, 445)}));
+    ASSERT_TRUE(s.metadata.evidence);
+    EXPECT_TRUE(s.metadata.evidence->table_found);
+    EXPECT_EQ(
+        s.metadata.evidence->printed_totals,
+        (std::vector<PrintedTotal>{{PrintedTotalKind::kCredits, 15000, "Total deposits",
+                                    PrintedSource{1, box(50, 144, 435), box(400, 144, 435)}}}));
+    EXPECT_TRUE(s.reconciliation.reconciled);
+  }
+}
+
+TEST(ParseStatementEndToEnd, DatedRowsAreNoPageFurniture) {
+  testing::SpanBuilder b;
+  b.row({{50, "12/05"}, {100, "Web page design"}, {400, "500.00"}})
+      .row({{50, "12/06"}, {100, "Member FDIC assessment"}, {400, "2.00"}})
+      .row({{50, "12/07"}, {100, "Customer service: refund"}, {400, "3.00"}})
+      .row({{50, "Page 1 of 2"}})
+      .row({{50, "Member FDIC"}});
+  const StatementResult s = parse_statement(b.spans(), "x.pdf");
+  std::vector<std::string> descriptions;
+  for (const Transaction& tx : s.transactions)
+    descriptions.push_back(tx.description);
+  EXPECT_EQ(descriptions, (std::vector<std::string>{"Web page design", "Member FDIC assessment",
+                                                    "Customer service: refund"}));
+  EXPECT_EQ(s.metadata.filtered_noise_lines, 2u);
+}
+
+TEST(ParseStatementEndToEnd, AMonthWithoutActivity) {
+  struct Case {
+    std::string name;
+    std::vector<std::vector<testing::Cell>> rows;
+    bool quiet;
+  };
+  const Case cases[] = {
+      {"no table and two equal balances printed apart",
+       {{{50, "Beginning balance"}, {400, "$1,000.00"}},
+        {{50, "Ending balance"}, {400, "$1,000.00"}}},
+       true},
+      {"balances that differ",
+       {{{50, "Beginning balance"}, {400, "$1,000.00"}}, {{50, "Ending balance"}, {400, "$9.00"}}},
+       false},
+      {"a table without rows",
+       {{{50, "Beginning balance"}, {400, "$1,000.00"}},
+        {{50, "Date"}, {100, "Description"}, {400, "Amount"}},
+        {{50, "Ending balance"}, {400, "$1,000.00"}}},
+       false},
+      {"one value for both balances",
+       {{{50, "Beginning balance"}, {200, "Ending balance"}, {400, "$1,000.00"}}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::SpanBuilder b;
+    for (const std::vector<testing::Cell>& row : c.rows)
+      b.row(row);
+    const StatementResult s = parse_statement(b.spans(), "quiet.pdf");
+    const bool warned =
+        std::find(s.warnings.begin(), s.warnings.end(), kNoActivityWarning) != s.warnings.end();
+    EXPECT_EQ(warned, c.quiet);
+  }
+}
+
 TEST(ParseStatementEndToEnd, HostileInputStillGivesAStatement) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();

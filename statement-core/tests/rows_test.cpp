@@ -207,6 +207,87 @@ TEST(Rows, SummariesAndSectionTitles) {
   });
 }
 
+TEST(Rows, DatedRowsWithAnAmountAreReadWhateverTheirWords) {
+  expect_rows({
+      {"words of page furniture and summaries in a row's description",
+       {{{50, "12/05 Web page design"}, {400, "500.00"}},
+        {{50, "12/06 Member FDIC assessment"}, {400, "2.00"}},
+        {{50, "12/07 Customer service: refund"}, {400, "3.00"}},
+        {{50, "12/08 Net change fee"}, {400, "4.00"}},
+        {{50, "12/09 Total credits adjustment"}, {400, "7.00"}}},
+       {"2026-12-05 50000 | Web page design", "2026-12-06 200 | Member FDIC assessment",
+        "2026-12-07 300 | Customer service: refund", "2026-12-08 400 | Net change fee",
+        "2026-12-09 700 | Total credits adjustment"}},
+      {"a dated total equal to the rows above it is no row",
+       {{{50, "Deposits"}},
+        {{50, "12/05 Payroll"}, {400, "100.00"}},
+        {{50, "12/06 Refund"}, {400, "50.00"}},
+        {{50, "12/31 Total deposits"}, {400, "150.00"}},
+        {{50, "12/31 Net change"}, {400, "150.00"}}},
+       {"2026-12-05 10000 | Payroll", "2026-12-06 5000 | Refund"}},
+      {"a dated total that adds up to nothing above it is a row",
+       {{{50, "Deposits"}},
+        {{50, "12/05 Payroll"}, {400, "100.00"}},
+        {{50, "12/31 Total deposits"}, {400, "120.00"}}},
+       {"2026-12-05 10000 | Payroll", "2026-12-31 12000 | Total deposits"}},
+      {"a table's opening and closing balance rows are no rows",
+       {kHeaderRow,
+        {{50, "12/01"}, {100, "Beginning balance"}, {385, "1,000.00", 415}},
+        {{50, "12/05"}, {100, "Payroll"}, {385, "100.00", 415}},
+        {{50, "12/31"}, {100, "Ending balance"}, {385, "1,100.00", 415}}},
+       {"2026-12-05 10000 | Payroll"}},
+      {"a summary row that repeats a row is no row",
+       {{{50, "12/05 Net change transfer"}, {400, "9.00"}},
+        {{50, "12/05 Coffee"}, {400, "1.00"}},
+        {{50, "12/05 Net change transfer"}, {400, "9.00"}}},
+       {"2026-12-05 900 | Net change transfer", "2026-12-05 100 | Coffee"}},
+  });
+}
+
+TEST(Rows, RowsKeepWhereTheyWerePrinted) {
+  LineBuilder builder;
+  builder.line(kHeaderRow)
+      .line({{50, "12/05"}, {100, "ACH DEPOSIT"}, {385, "100.00", 415}})
+      .line({{100, "ORIG CO NAME ACME"}})
+      .line({{50, "12/06"}, {100, "Coffee"}, {385, "1.00", 415}});
+  const ExtractedRows rows = rows_of(builder.lines());
+  EXPECT_TRUE(rows.table_found);
+  ASSERT_EQ(rows.transactions.size(), 2u);
+  // Lines are 14 points apart from y 74, each cell from 10 above its baseline to 2.5 below.
+  struct SourceCase {
+    std::size_t row;
+    PrintedSource source;
+  };
+  const SourceCase cases[] = {
+      {0, {1, {50, 78, 415, 104.5}, {385, 78, 415, 90.5}}},
+      {1, {1, {50, 106, 415, 118.5}, {385, 106, 415, 118.5}}},
+  };
+  for (const SourceCase& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(rows.transactions[c.row].source, c.source);
+  }
+}
+
+TEST(Rows, ATableIsFoundByItsHeaderRowOrItsRows) {
+  struct TableCase {
+    std::string name;
+    std::vector<std::vector<At>> lines;
+    bool table_found;
+  };
+  const TableCase cases[] = {
+      {"a header row without rows", {kHeaderRow, {{50, "No activity this period"}}}, true},
+      {"rows without a header row", {{{50, "12/05 Coffee"}, {400, "1.00"}}}, true},
+      {"a summary only", {{{50, "Beginning balance"}, {400, "1.00"}}}, false},
+  };
+  for (const TableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineBuilder builder;
+    for (const std::vector<At>& line : c.lines)
+      builder.line(line);
+    EXPECT_EQ(rows_of(builder.lines()).table_found, c.table_found);
+  }
+}
+
 TEST(Rows, ColumnHeaderRowNeedsAMoneyColumnAndADateOrDescription) {
   expect_rows({
       {"Date and Amount",

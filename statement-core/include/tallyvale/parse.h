@@ -16,6 +16,8 @@ namespace tallyvale {
 inline constexpr std::string_view kNoTransactionsWarning =
     "No transaction rows were detected in this PDF. Verify it contains selectable text (not a "
     "flat scanned image).";
+inline constexpr std::string_view kNoActivityWarning =
+    "No transactions were printed for this period: its opening and closing balances are equal.";
 inline constexpr std::string_view kBalancesMissingWarning =
     "Beginning or Ending balance was not automatically found in the statement header; you can "
     "set them manually to reconcile.";
