@@ -2275,10 +2275,6 @@ std::optional<Balance> last_running_balance(const ReadRecords& records) {
   return std::nullopt;
 }
 
-// TODO(careful): the text is shared through parse.h once it is there.
-constexpr std::string_view kQuietPeriodWarning =
-    "No transactions were printed for this period: its opening and closing balances are equal.";
-
 // A period without activity: no table and no row, and both balances printed, in two places,
 // equal.
 bool is_quiet_period(const StatementResult& statement) {
@@ -2400,7 +2396,7 @@ StatementResult read_statement_carefully(const std::vector<PageSpan>& spans,
       ReadingEvidence{records.table_found || !records.transactions.empty(), std::move(totals)};
   result.transactions = std::move(records.transactions);
   if (is_quiet_period(result)) {
-    result.warnings.emplace_back(kQuietPeriodWarning);
+    result.warnings.emplace_back(kNoActivityWarning);
   } else if (result.transactions.empty()) {
     result.warnings.emplace_back(kNoTransactionsWarning);
   }

@@ -1406,9 +1406,8 @@ TEST(CarefulReading, APeriodWithoutRowsWhoseBalancesArePrintedApartAndEqualSaysS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const StatementResult s = read_statement_carefully(reading_view(c.lines), "q.pdf");
-    const bool says = std::find(s.warnings.begin(), s.warnings.end(),
-                                "No transactions were printed for this period: its opening and "
-                                "closing balances are equal.") != s.warnings.end();
+    const bool says =
+        std::find(s.warnings.begin(), s.warnings.end(), kNoActivityWarning) != s.warnings.end();
     EXPECT_EQ(says, c.quiet);
     EXPECT_EQ(
         std::find(s.warnings.begin(), s.warnings.end(), kNoTransactionsWarning) != s.warnings.end(),
@@ -1525,7 +1524,8 @@ TEST(ReadStatementSpansEntry, GivesTheChainsStatementAndSaysWhichReadingItCameFr
   ASSERT_TRUE(standard);
   EXPECT_FALSE(standard.value().careful);
   EXPECT_EQ(standard.value().statement_json,
-            parse_statement_spans(standard_json, "dec.pdf").value());
+            write_json(parse_statement(testing::three_page_statement_spans(), "dec.pdf"),
+                       JsonStyle::kCompact));
 
   const auto bad = read_statement_spans(R"([{"page":"1"}])", "x.pdf");
   ASSERT_FALSE(bad);
