@@ -63,6 +63,7 @@ struct ContentPage {
   std::optional<Box> crop{};  // the part of user space the page shows; none: all of it
   ContentResources* resources = nullptr;
   uint64_t* comparisons = nullptr;  // the document's count of paint comparisons, when kept
+  uint64_t earlier_hidden = 0;      // hidden pieces of the pages before, counted as spans are
 };
 
 struct ContentReading {

@@ -745,7 +745,10 @@ class ContentInterpreter {
   }
 
   Outcome within_span_bound() {
-    if (spans_.size() + hidden_pieces_ <= kMaxDocumentSpans) return Outcome::kRead;
+    // Hidden pieces are kept until the page is drawn, so they count as spans do.
+    if (spans_.size() + page_.earlier_hidden + hidden_pieces_ <= kMaxDocumentSpans) {
+      return Outcome::kRead;
+    }
     over_limit_ = "more than " + std::to_string(kMaxDocumentSpans) + " text spans";
     return Outcome::kStopped;
   }

@@ -112,7 +112,8 @@ std::optional<std::string> append_page_spans(QPDFObjectHandle page, uint32_t num
                               .height = page_height(page),
                               .crop = page_crop_box(page),
                               .resources = &resources,
-                              .comparisons = &comparisons};
+                              .comparisons = &comparisons,
+                              .earlier_hidden = extraction.hidden_span_count};
       interpret_page_content(*content, frame, spans, reading);
       if (budget.exhausted()) return over_budget();
     }
