@@ -64,9 +64,23 @@ void append_stream(QPDFObjectHandle stream, CappedSink& sink, std::string& out) 
 
 }  // namespace
 
+namespace {
+
+// The page's own value of `key`, or the nearest ancestor's: a page inherits its MediaBox and
+// CropBox from the page tree. The walk up is bounded, so a cycle of parents ends it.
+QPDFObjectHandle inherited(QPDFObjectHandle node, const std::string& key) {
+  for (int depth = 0; depth < kMaxInheritanceDepth && node.isDictionary(); ++depth) {
+    if (node.hasKey(key)) return node.getKey(key);
+    node = node.getKey("/Parent");
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+}  // namespace
+
 double page_height(QPDFObjectHandle page) {
   if (!page.isDictionary()) return kDefaultPageHeight;
-  QPDFObjectHandle box = page.getKey("/MediaBox");
+  QPDFObjectHandle box = inherited(page, "/MediaBox");
   if (!box.isArray() || box.getArrayNItems() < 4) return kDefaultPageHeight;
   // Only direct numbers count; an element that is itself a reference is not followed.
   const auto number_at = [&box](int index, double fallback) {
@@ -91,14 +105,8 @@ std::optional<Box> box_value(QPDFObjectHandle box) {
   return box_of(v[0], v[1], v[2], v[3]);
 }
 
-// The page's own box of that name, or the nearest ancestor's.
 std::optional<Box> inherited_box(QPDFObjectHandle page, const std::string& key) {
-  QPDFObjectHandle node = page;
-  for (int depth = 0; depth < kMaxInheritanceDepth && node.isDictionary(); ++depth) {
-    if (node.hasKey(key)) return box_value(node.getKey(key));
-    node = node.getKey("/Parent");
-  }
-  return std::nullopt;
+  return box_value(inherited(page, key));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class ContentBudget {
   bool exhausted_ = false;
 };
 
-// Height from the page's own MediaBox (inherited boxes are not consulted); 792 when the box is
+// Height from the page's MediaBox, its own or the nearest ancestor's; 792 when the box is
 // missing, malformed or 10 points tall or less.
 double page_height(QPDFObjectHandle page);
 

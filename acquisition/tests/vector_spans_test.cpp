@@ -82,7 +82,9 @@ TEST(VectorSpans, TakesThePageHeightFromItsOwnMediaBox) {
   }
 }
 
-TEST(VectorSpans, ResolvesAReferencedMediaBoxButIgnoresAnInheritedOne) {
+// A page inherits its MediaBox from the page tree, as every viewer draws it (pdf.js in the page
+// among them): a page measured against another height would place its text elsewhere.
+TEST(VectorSpans, ResolvesAReferencedMediaBoxAndAnInheritedOne) {
   const ScratchFolder scratch;
   TestPdf pdf;
   QPDFObjectHandle referenced = pdf.add_page(pdf.raw_stream("BT 0 700 Td (a) Tj ET"), "");
@@ -94,7 +96,7 @@ TEST(VectorSpans, ResolvesAReferencedMediaBoxButIgnoresAnInheritedOne) {
   const SpanExtraction extraction = extract(pdf, scratch);
   ASSERT_EQ(extraction.spans.size(), 2u);
   EXPECT_DOUBLE_EQ(extraction.spans[0].y, 142);
-  EXPECT_DOUBLE_EQ(extraction.spans[1].y, 392);  // 792, not the parent's 500
+  EXPECT_DOUBLE_EQ(extraction.spans[1].y, 100);  // the parent's 500
 }
 
 TEST(VectorSpans, ConcatenatesAContentsArrayBeforeDecoding) {
