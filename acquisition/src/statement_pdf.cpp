@@ -22,6 +22,31 @@ std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
   return std::move(words->spans);
 }
 
+StatementReading read_extraction(const SpanExtraction& extracted, std::string_view file_name,
+                                 const std::function<std::vector<PageSpan>()>& careful_words,
+                                 const ReadingChoices& choices) {
+  // OCR's and Poppler's words hang from their top, a text layer's spans stand on their baseline.
+  const SpanAnchors anchors{
+      .spans = extracted.used_ocr || extracted.word_tops ? SpanAnchor::kTop : SpanAnchor::kBaseline,
+      .careful_spans = SpanAnchor::kTop,
+  };
+  // Poppler reads the text layer again only when the careful reading runs. Its words hang from
+  // their top; without them the careful reading reads the extraction's own spans as measured.
+  StatementReading reading = run_reading_chain(
+      extracted.spans, file_name,
+      [&] {
+        std::vector<PageSpan> words = careful_words();
+        if (words == extracted.spans) words.clear();
+        return words;
+      },
+      choices, anchors);
+  if (extracted.hidden_span_count > 0) {
+    reading.statement.warnings.push_back(
+        hidden_text_warning(static_cast<std::size_t>(extracted.hidden_span_count)));
+  }
+  return reading;
+}
+
 Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std::string& pdf_path,
                                                std::string_view file_name, bool force_ocr,
                                                const std::optional<std::string>& tesseract_path,
@@ -32,26 +57,8 @@ Result<StatementPdfReading> read_statement_pdf(std::string_view bytes, const std
       acquire_statement_spans_from_bytes(bytes, pdf_path, force_ocr, tesseract_path, options, open);
   if (!extraction) return Failure{extraction.error()};
   const SpanExtraction& extracted = extraction.value();
-
-  // OCR words hang from their top, a text layer's spans stand on their baseline.
-  const SpanAnchors anchors{
-      .spans = extracted.used_ocr ? SpanAnchor::kTop : SpanAnchor::kBaseline,
-      .careful_spans = SpanAnchor::kTop,
-  };
-  // Poppler reads the text layer again only when the careful reading runs. Its words hang from
-  // their top; without them the careful reading reads the extraction's own spans as measured.
-  StatementReading reading = run_reading_chain(
-      extracted.spans, file_name,
-      [&] {
-        std::vector<PageSpan> words = careful_reading_spans(bytes, extracted, open);
-        if (words == extracted.spans) words.clear();
-        return words;
-      },
-      choices, anchors);
-  if (extracted.hidden_span_count > 0) {
-    reading.statement.warnings.push_back(
-        hidden_text_warning(static_cast<std::size_t>(extracted.hidden_span_count)));
-  }
+  StatementReading reading = read_extraction(
+      extracted, file_name, [&] { return careful_reading_spans(bytes, extracted, open); }, choices);
   return StatementPdfReading{
       .statement = std::move(reading.statement),
       .engine = reading.careful ? std::string(kCarefulReadingEngine) : extracted.engine,

@@ -83,6 +83,7 @@ SpanExtraction retry_unreadable(SpanExtraction first, std::string_view bytes, QP
   second->vector_span_count = second->spans.size();
   second->hidden_span_count = first.hidden_span_count;
   second->drawn_text = std::move(first.drawn_text);
+  second->word_tops = true;
   return std::move(*second);
 }
 

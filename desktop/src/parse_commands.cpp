@@ -108,9 +108,9 @@ Result<OrderedJson> native_parse_and_reconcile(const nlohmann::json& json_args,
   if (!extraction) return Failure{extraction.error()};
   const SpanExtraction& extracted = extraction.value();
   const std::string& path = *file_path.value();
-  StatementReading reading = run_reading_chain(
-      extracted.spans, file_name.value(),
-      [&] { return context.spans.careful(path, extracted, open); }, choices.value());
+  StatementReading reading = read_extraction(
+      extracted, file_name.value(), [&] { return context.spans.careful(path, extracted, open); },
+      choices.value());
   const std::string_view engine =
       reading.careful ? kCarefulReadingEngine : std::string_view(extracted.engine);
   return parse_response(reading.statement, engine, extracted.used_ocr, extracted.spans.size(),

@@ -7,6 +7,7 @@
 
 #include "tallyvale/careful_reading.h"
 #include "tallyvale/parse.h"
+#include "tallyvale/reconcile.h"
 
 namespace tallyvale {
 
@@ -72,7 +73,14 @@ StatementReading run_reading_chain(const std::vector<PageSpan>& spans, std::stri
                                    const std::function<std::vector<PageSpan>()>& careful_spans,
                                    const ReadingChoices& choices, const SpanAnchors& anchors) {
   StatementReading reading = read_in_turn(spans, file_name, careful_spans, choices, anchors);
-  if (choices.any()) reading.statement.warnings.push_back(choices_warning(choices));
+  // A reading of a PDF is always weighed on its evidence; one that recorded none vouches for no
+  // absence of a table.
+  StatementResult& statement = reading.statement;
+  if (!statement.metadata.evidence) {
+    statement.metadata.evidence.emplace().table_found = true;
+    statement.reconciliation = decide_reconciliation(statement);
+  }
+  if (choices.any()) statement.warnings.push_back(choices_warning(choices));
   return reading;
 }
 

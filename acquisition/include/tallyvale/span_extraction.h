@@ -39,6 +39,9 @@ struct SpanExtraction {
   // Every piece drawn on the pages that hold hidden ones, so that another reading of the same
   // pages (Poppler's words) can leave out the same text. Not written to JSON.
   std::vector<DrawnText> drawn_text{};
+  // The spans are words with their y at the top of each word (OCR's, or Poppler's when the text
+  // layer's own glyph codes did not read); otherwise y is each span's baseline. Not written.
+  bool word_tops = false;
 
   bool operator==(const SpanExtraction&) const = default;
 };

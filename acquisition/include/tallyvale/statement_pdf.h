@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "tallyvale/records.h"
 #include "tallyvale/result.h"
 #include "tallyvale/span_extraction.h"
+#include "tallyvale/statement_reading.h"
 
 namespace tallyvale {
 
@@ -34,6 +36,14 @@ struct StatementPdfReading {
 std::vector<PageSpan> careful_reading_spans(std::string_view bytes,
                                             const SpanExtraction& extraction,
                                             const PdfOpenOptions& open = {});
+
+// The reading chain over an extraction, as every shell that reads a file runs it: the spans'
+// anchors by how they were made, the careful reading on `careful_words` (Poppler's words; an
+// answer equal to the extraction's own spans reads those as they were measured), and the
+// warning when text no reader can see was left out.
+StatementReading read_extraction(const SpanExtraction& extracted, std::string_view file_name,
+                                 const std::function<std::vector<PageSpan>()>& careful_words,
+                                 const ReadingChoices& choices);
 
 // `bytes` is the file as read once (read_statement_file); `pdf_path` names it in messages and
 // `file_name` is stamped on the statement; `choices` are the user's (run_reading_chain); `open`
