@@ -137,7 +137,8 @@ TEST(Cli, ParseSpansGivesTheLibrarysStatement) {
   const ProcessResult r =
       cli({"parse-spans", "-", "--file-name", "dec.pdf"}, write_json(spans_json));
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::string library = write_json(to_json(parse_statement(spans, "dec.pdf")));
+  const std::string library =
+      write_json(to_json(without_sources(parse_statement(spans, "dec.pdf"))));
   EXPECT_EQ(r.out, library + "\n");
   EXPECT_TRUE(nlohmann::json::parse(r.out)["reconciliation"]["reconciled"]);
 }

@@ -18,6 +18,17 @@ testing::ProcessResult cli(std::vector<std::string> args, const std::string& inp
   return testing::run_process(args, input);
 }
 
+// A statement of the reading chain as the plain entry gives it: without where its figures were
+// printed, which the reading chain adds and parse-spans leaves out.
+std::string without_sources(const std::string& statement_json) {
+  nlohmann::ordered_json statement = nlohmann::ordered_json::parse(statement_json);
+  for (const char* key : {"beginningBalanceSource", "endingBalanceSource", "evidence"})
+    statement["metadata"].erase(key);
+  for (auto& tx : statement["transactions"])
+    tx.erase("source");
+  return statement.dump() + "\n";
+}
+
 // The standard reading alone: the text layer's spans through parse-spans.
 std::string standard_reading(const std::string& name) {
   const testing::ProcessResult spans = cli({"spans", kSamples + "/" + name});
@@ -43,7 +54,7 @@ TEST(ParseCli, SamplesReadAsTheStandardReadingReadsThem) {
     SCOPED_TRACE(c.file);
     const testing::ProcessResult r = cli({"parse", kSamples + "/" + c.file});
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
-    EXPECT_EQ(r.out, standard_reading(c.file));
+    EXPECT_EQ(without_sources(r.out), standard_reading(c.file));
     EXPECT_NE(r.err.find(", pdf_vector, "), std::string::npos) << r.err;
   }
 }
@@ -97,7 +108,7 @@ TEST(ParseCli, ReadingChoicesAreNamedInTheWarnings) {
   ASSERT_EQ(chosen.exit_code, 0) << chosen.err;
   nlohmann::json detected = nlohmann::json::parse(standard_reading("month-01.pdf"));
   detected["warnings"].push_back("Read as chosen: locale us; profile universal_adaptive.");
-  EXPECT_EQ(nlohmann::json::parse(chosen.out), detected);
+  EXPECT_EQ(nlohmann::json::parse(without_sources(chosen.out)), detected);
 }
 
 // A value the engine does not take is a usage error naming the option and the value, before
@@ -154,7 +165,7 @@ TEST(ParseCli, FailuresAndUsage) {
   EXPECT_EQ(cli({"parse"}).exit_code, 2);
   const testing::ProcessResult pretty = cli({"parse", kSamples + "/month-01.pdf", "--pretty"});
   EXPECT_EQ(pretty.exit_code, 0);
-  EXPECT_EQ(nlohmann::json::parse(pretty.out),
+  EXPECT_EQ(nlohmann::json::parse(without_sources(pretty.out)),
             nlohmann::json::parse(standard_reading("month-01.pdf")));
 }
 

@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "desktop_test_support.h"
+#include "forged_statement.h"
 #include "runtime_info.h"
 #include "tallyvale/pdf_password.h"
 #include "test_pdf.h"
@@ -492,6 +493,37 @@ TEST(Commands, AnEncryptedFileAsksForItsPassword) {
     EXPECT_EQ(reply.value()["extractionEngine"], "pdf_vector");
     EXPECT_EQ(reply.value()["spanCount"], 1u);
     EXPECT_EQ(reply.value().dump().find("user-secret"), std::string::npos);
+  }
+}
+
+// The window gives a forged statement the verdict every other path gives: a row no one can see
+// is not counted, so the statement whose closing balance includes it needs review.
+TEST(Commands, ParsingAFileGivesTheEnginesOneVerdict) {
+  ScratchFolder folder;
+  struct Case {
+    std::string name;
+    testing::Drawn drawn;
+    bool reconciled;
+  };
+  const Case cases[] = {{"plain.pdf", testing::Drawn::kPlain, true},
+                        {"hidden.pdf", testing::Drawn::kInvisible, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ForgedStatement forged =
+        testing::forged_with({{"01/05", "Square Deposit", 184220},
+                              {"01/09", "ACH Debit Pacific Power", -31862},
+                              {"01/14", "Square Deposit", 92575}});
+    forged.rows[2].drawn = c.drawn;
+    const std::string path = (folder / c.name).string();
+    testing::TestPdf::write_file(path, testing::forged_statement_pdf(forged));
+    CommandContext context;
+    choose_in_open_dialog(context, path);
+    const Result<OrderedJson> reply =
+        dispatch("native_parse_and_reconcile",
+                 nlohmann::json{{"filePath", path}, {"fileName", c.name}}, context);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value()["statement"]["reconciliation"]["reconciled"], c.reconciled)
+        << reply.value()["statement"]["reconciliation"].dump();
   }
 }
 
