@@ -249,6 +249,9 @@ describe('the source view draws what the engine recorded', () => {
     let recorded;
     let beginning;
     const page = await openPage((statement, spans) => {
+      // Only the rows and the balance this test names keep a recorded source.
+      for (const row of statement.transactions) delete row.source;
+      delete statement.metadata.endingBalanceSource;
       // The second of the two rows printed on 09/15.
       const index = statement.transactions.findIndex((row) => row.amountCents === -160421);
       recorded = printedAt(spans, 1, '-1,604.21');
