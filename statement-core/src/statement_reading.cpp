@@ -73,10 +73,10 @@ StatementReading run_reading_chain(const std::vector<PageSpan>& spans, std::stri
                                    const std::function<std::vector<PageSpan>()>& careful_spans,
                                    const ReadingChoices& choices, const SpanAnchors& anchors) {
   StatementReading reading = read_in_turn(spans, file_name, careful_spans, choices, anchors);
-  // A reading of a PDF is always weighed on its evidence; one that recorded none vouches for no
-  // absence of a table.
+  // A reading of printed text is always weighed on its evidence; one that recorded none vouches
+  // for no absence of a table.
   StatementResult& statement = reading.statement;
-  if (!statement.metadata.evidence) {
+  if (!statement.metadata.evidence && !spans.empty()) {
     statement.metadata.evidence.emplace().table_found = true;
     statement.reconciliation = decide_reconciliation(statement);
   }
