@@ -82,6 +82,60 @@ test("the Workbench reconciles the Chase sample with the page's own engine", asy
   await saveScreenshot("workbench-chase-reconciled.png");
 });
 
+// A statement that does not reconcile: the export note is amber, the first export asks first,
+// and a balance shows the page where it was printed.
+test("the window asks before exporting a statement that does not reconcile", async () => {
+  for (const [width, height] of [[1380, 900], [1024, 700]]) {
+    await webdriver("POST", `/session/${sessionId}/window/rect`, { width, height });
+    await webdriver("POST", `/session/${sessionId}/url`, { url: kEntryUrl });
+    await execute(kCollectErrors);
+    await waitInPage(
+      "the samples",
+      `const button = document.querySelector('button[data-sample="tampered"]');
+       return !!button && !button.disabled;`,
+      `return document.body.innerText.slice(0, 600);`,
+    );
+    const tampered = await findElement('button[data-sample="tampered"]');
+    await webdriver("POST", `/session/${sessionId}/element/${tampered}/click`, {});
+    await waitInPage(
+      "the tampered sample's amber export note",
+      `const note = document.querySelector(".export-note");
+       return !!note && note.textContent === "Not reconciled: 15 rows, variance $42.50";`,
+      `const note = document.querySelector(".export-note");
+       return { note: note && note.textContent, body: document.body.innerText.slice(0, 600) };`,
+    );
+    await saveScreenshot(`export-note-amber-${width}x${height}.png`);
+
+    const qbo = await findElement('.export-buttons button[data-format="qbo"]');
+    await webdriver("POST", `/session/${sessionId}/element/${qbo}/click`, {});
+    await waitInPage(
+      "the question before exporting",
+      `const question = document.querySelector("#export-confirm-question");
+       return !!question && question.textContent ===
+         "This statement does not reconcile (DISCREPANCY $42.50). Export anyway?";`,
+      `const question = document.querySelector("#export-confirm-question");
+       return question && question.textContent;`,
+    );
+    await saveScreenshot(`export-confirm-${width}x${height}.png`);
+    const cancel = await findElement(
+      '//*[@data-testid="export-confirm"]//button[normalize-space()="Cancel"]', "xpath");
+    await webdriver("POST", `/session/${sessionId}/element/${cancel}/click`, {});
+
+    const source = await findElement('[data-balance-source="beginning"]');
+    await webdriver("POST", `/session/${sessionId}/element/${source}/click`, {});
+    await waitInPage(
+      "the page where the beginning balance was printed",
+      `const caption = document.querySelector('[data-testid="source-view"] .source-caption');
+       return !!caption && caption.textContent.startsWith("Beginning Balance");`,
+      `const view = document.querySelector('[data-testid="source-view"]');
+       return view && view.innerText.slice(0, 300);`,
+    );
+    await new Promise((resolve) => setTimeout(resolve, 1500));  // the snapshot lags the paint
+    await saveScreenshot(`balance-source-${width}x${height}.png`);
+    assert.deepEqual(await pageErrors(), []);
+  }
+});
+
 test("desktop_runtime_info answers through the channel", async () => {
   const reply = await invoke("desktop_runtime_info", {});
   assert.deepEqual(reply, {
