@@ -116,7 +116,7 @@ bool printed_apart(const StatementMetadata& m) {
            same_place(*begin->printed, *end->printed));
 }
 
-std::string quoted(std::string_view label) {
+std::string in_quotes(std::string_view label) {
   return "\u201c" + std::string(label) + "\u201d";
 }
 
@@ -132,13 +132,13 @@ std::string contradicted_totals(const ReadingEvidence& evidence, const Reconcili
         const int64_t computed =
             total.kind == PrintedTotalKind::kCredits ? s.total_credits_cents : s.total_debits_cents;
         if (computed == total.value) continue;
-        sentence = quoted(total.label) + " prints " + format_money(total.value) +
+        sentence = in_quotes(total.label) + " prints " + format_money(total.value) +
                    ", but the rows read add up to " + format_money(computed) + ".";
         break;
       }
       case PrintedTotalKind::kCount:
         if (static_cast<uint64_t>(total.value) == rows) continue;
-        sentence = quoted(total.label) + " prints " + std::to_string(total.value) + ", but " +
+        sentence = in_quotes(total.label) + " prints " + std::to_string(total.value) + ", but " +
                    std::to_string(rows) + (rows == 1 ? " row was" : " rows were") + " read.";
         break;
     }
