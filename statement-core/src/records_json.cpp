@@ -162,7 +162,7 @@ SourceBox read_box(const Json& value, const std::string& path) {
   double edges[4] = {};
   for (std::size_t i = 0; i < 4; ++i) {
     if (!value[i].is_number()) fail_type(element_path(path, i), "a number", value[i]);
-    edges[i] = value[i].get<double>();
+    edges[i] = box_edge(value[i].get<double>());
   }
   return SourceBox{edges[0], edges[1], edges[2], edges[3]};
 }
@@ -474,15 +474,10 @@ OrderedJson to_json(const PageSpan& span) {
                      {"width", span.width}, {"height", span.height}, {"text", span.text}};
 }
 
-namespace {
-
-// Boxes are written to the hundredth of a point, as the spans they come from are.
 double box_edge(double value) {
   const double rounded = std::round(value * 100) / 100;
   return std::isfinite(rounded) && rounded != 0 ? rounded : 0.0;
 }
-
-}  // namespace
 
 OrderedJson to_json(const SourceBox& box) {
   return OrderedJson::array(

@@ -569,6 +569,7 @@ bool read_box(JsonCursor& in, SourceBox& box) {
   std::size_t count = 0;
   while (in.next_element()) {
     if (count == 4 || !in.number(*edges[count])) return in.fail();
+    *edges[count] = box_edge(*edges[count]);
     ++count;
   }
   return in.ok() && count == 4;

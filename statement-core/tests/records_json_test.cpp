@@ -218,6 +218,15 @@ TEST(RecordsJson, RejectsBadSourcesNamingTheKey) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), c.message);
   }
+  // Edges are kept to the hundredth of a point, as written, by both readers: reconciling a
+  // statement again gives the same verdict on the same boxes.
+  const std::string finer = edited(R"("amount":[480.0,100.5,)", R"("amount":[480.004,100.5,)");
+  const std::optional<StatementResult> direct = read_statement_direct(finer);
+  const Result<StatementResult> strict = read_statement(finer);
+  ASSERT_TRUE(direct && strict);
+  EXPECT_EQ(direct->transactions[0].source->amount.x0, 480.0);
+  EXPECT_EQ(strict.value().transactions[0].source->amount.x0, 480.0);
+
   // Null is absent, as for every optional member.
   const Result<StatementResult> nulls =
       read_statement(edited(R"("evidence":{)", R"("evidence":null,"x":{)"));

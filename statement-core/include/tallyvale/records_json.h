@@ -34,6 +34,11 @@ OrderedJson array_of(const std::vector<T>& items) {
 }
 
 OrderedJson to_json(const PageSpan& span);
+// A source box's edge as JSON holds it: to the hundredth of a point, as the spans it comes from,
+// and 0 for what is no finite number. Readers keep it so too, so that a statement read back
+// is the one written.
+double box_edge(double value);
+
 OrderedJson to_json(const SourceBox& box);  // [x0, y0, x1, y1]
 OrderedJson to_json(const PrintedSource& source);
 OrderedJson to_json(const BalanceSource& source);
